@@ -1,0 +1,45 @@
+#pragma once
+// The program's log: a file written one whole line at a time, opened by a
+// header at the first line that passes the threshold.
+
+#include <cstdarg>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+class DebugConsole {
+public:
+    enum Level { LevelInfo = 0, LevelWarning = 1, LevelError = 2 };
+
+    explicit DebugConsole(std::string fileName = "coredump");
+    DebugConsole(const DebugConsole&) = delete;
+    DebugConsole& operator=(const DebugConsole&) = delete;
+
+    static DebugConsole& instance();
+
+    void setLevel(int threshold);
+
+    void info(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void write(int lineLevel, const char* format, va_list arguments);
+
+    // "Sun 14/1/2007 9:5:3": no leading zeros anywhere.
+    static std::string formatTime(const std::tm& time);
+
+    // A message holds at most this many characters; longer ones are cut.
+    static constexpr int MessageLimit = 1023;
+
+private:
+    void writeHeader();
+
+    std::string fileName;
+    std::ofstream file;
+    bool headerWritten = false;
+    int level = LevelError;
+    std::mutex lock;
+};
+
+// Wide text as a "%s" argument of a log line.
+std::string toAnsi(const std::u16string& text);
