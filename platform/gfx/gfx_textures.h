@@ -34,7 +34,10 @@ public:
     // The GL texture, made or refreshed as needed; device lock and context held.
     GLuint glTexture();
     // The framebuffer of a render target (0 for other textures); same rules.
+    // Making it binds it and changes the clear colour, scissor and colour
+    // mask: the caller restores what it needs.
     GLuint glFramebuffer();
+    bool hasFramebuffer() const { return framebuffer_ != 0; }
 
 private:
     std::shared_ptr<DeviceCore> core_;

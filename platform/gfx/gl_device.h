@@ -89,6 +89,7 @@ private:
         std::size_t offset = 0;  // byte offset of vertex 0
         UINT stride = 0;
     };
+    void makeTargets();
     void applyTarget();
     void applyStates(DWORD primitiveType, const VertexLayout& layout);
     void applyProgram(DWORD primitiveType, const VertexLayout& layout);

@@ -23,8 +23,20 @@ bool isPointList(DWORD primitiveType)
 
 }  // namespace
 
+// Targets are made on first use; making one disturbs GL state that the
+// raster group sets again.
+void GlDevice::makeTargets()
+{
+    for (Texture* texture : {renderTarget_->texture(), texture_.get()})
+        if (texture != nullptr && texture->isRenderTarget() && !texture->hasFramebuffer()) {
+            texture->glFramebuffer();
+            states_.markDirty(kDirtyRaster);
+        }
+}
+
 void GlDevice::applyTarget()
 {
+    makeTargets();
     Texture* target = renderTarget_->texture();
     glBindFramebuffer(GL_FRAMEBUFFER, target->glFramebuffer());
     glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
@@ -127,8 +139,6 @@ void GlDevice::applyProgram(DWORD primitiveType, const VertexLayout& layout)
 
     glActiveTexture(GL_TEXTURE0);
     if (texture_) {
-        if (texture_->isRenderTarget())
-            texture_->glFramebuffer();  // a target sampled before it was drawn starts cleared
         glBindTexture(GL_TEXTURE_2D, texture_->glTexture());
         glBindSampler(0, sampler_);
     } else {

@@ -129,6 +129,7 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3
     Lock lock(core_->mutex);
     GlScope scope(core_->context, lock);
     glBindFramebuffer(GL_FRAMEBUFFER, source->texture()->glFramebuffer());
+    states_.markDirty(kDirtyRaster);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // Row 0 of a target is its top row, as in the surface.
     glReadPixels(0, 0, static_cast<GLsizei>(source->width()), static_cast<GLsizei>(source->height()), GL_BGRA,

@@ -149,6 +149,23 @@ TEST_F(GfxDevice, RenderTargetKeepsItsContentFromFrameToFrame)
     EXPECT_EQ(0u, target->Release());
 }
 
+TEST_F(GfxDevice, ATargetSampledBeforeItWasDrawnReadsTransparentBlack)
+{
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(D3D_OK, device_->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                             &target, nullptr));
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetTexture(0, target);
+    selectTexture(device_);
+    drawQuad(0, 0, 64, 64, 0xFFFFFFFF);
+    device_->SetTexture(0, nullptr);
+    const Image frame = readTarget();
+    EXPECT_EQ(0x00000000u, frame.at(32, 32));  // drawn into the back buffer, not into the sampled target
+    EXPECT_EQ(0xFF00FF00u, frame.at(100, 100));
+    EXPECT_EQ(0u, target->Release());
+}
+
 TEST_F(GfxDevice, FramesOnAnotherThreadResourcesMadeAndReleasedHere)
 {
     IDirect3DTexture9* texture = makeTexture(8, 8, [](UINT, UINT) { return 0xFF20C040u; });
