@@ -7,3 +7,6 @@ lumnika_test(gfx_render_test KIND render
 lumnika_test(gfx_unit_test KIND unit
   SOURCES render/gfx_unit_test.cpp
   LIBS lumnika_gfx)
+# Under AddressSanitizer (-DLUMNIKA_SANITIZE=ON) run the render test with
+# LSAN_OPTIONS=suppressions=<source>/tests/render/gfx_lsan.supp: SDL and D-Bus
+# keep a few allocations to the end of the process.

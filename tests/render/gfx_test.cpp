@@ -157,6 +157,7 @@ const std::vector<DrawCase>& drawCases()
              device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
              device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
              test.drawQuad(0, 0, 256, 256, 0x80FFFFFF);  // alpha 0.5 * 0.5
+             texture->Release();
          },
          {{128, 128, D3DCOLOR_ARGB(0xCF, 0x4C, 0x18, 0x24)}}},
 
