@@ -6,8 +6,9 @@ point-sampled; so the palette runs from the strip's resting colour through
 indigo and magenta to amber and white. The fade band (128 x 64, drawn texel
 for texel just ahead of the cursor) blends every column toward the resting
 colour with its alpha; a column meets the band's texels from the far end
-(127) to the near end (0), so the alphas are chosen to leave ((j / 128) ^ 2)
-of the old trace after texel j: a smooth fade that is complete at the cursor.
+(127) to the near end (0), so the alphas are chosen to leave smoothstep(j / 128)
+of the old trace after texel j: a fade that starts gently far ahead of the
+cursor and is complete when the cursor arrives.
 """
 import numpy as np
 
@@ -36,10 +37,18 @@ def palette_picture():
     return np.concatenate([colour, np.ones((h, w, 1))], axis=-1)
 
 
+def _remaining(t):
+    return t * t * (3.0 - 2.0 * t)
+
+
 def fade_alphas(width):
-    """Alpha of each band column, nearest the cursor first."""
+    """Alpha of each band column, nearest the cursor first.
+
+    Column j turns the trace left by the columns beyond it, remaining(j + 1),
+    into remaining(j); column 0 covers it completely.
+    """
     j = np.arange(width, dtype=float)
-    return 1.0 - (j / (j + 1.0)) ** 2
+    return 1.0 - _remaining(j / width) / _remaining((j + 1.0) / width)
 
 
 def blend_picture():
