@@ -11,7 +11,7 @@ import numpy as np
 import layout
 from raster import blur, grid
 
-BODY_CENTRE = (250.0, 292.0)
+BODY_CENTRE = (250.0, 288.0)
 BODY_RADIUS = 222.0
 MOON_CENTRE = (370.0, 144.0)
 MOON_RADIUS = 126.0
