@@ -8,6 +8,8 @@
 #include <jpeglib.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -262,6 +264,36 @@ INSTANTIATE_TEST_SUITE_P(Gfx, PictureTest, ::testing::ValuesIn(pictureCases()),
                          [](const ::testing::TestParamInfo<PictureCase>& param) {
                              return std::string(param.param.name);
                          });
+
+using GfxPackPictures = DeviceTest;
+
+// Every picture the pack is built from loads, at its own size.
+TEST_F(GfxPackPictures, EveryPictureOfThePackLoads)
+{
+    const struct {
+        const char* path;
+        UINT width, height;
+    } pictures[] = {
+        {"cover512.jpg", 512, 512}, {"panel.dds", 512, 128},  {"logo512.dds", 256, 128}, {"logo512blur.dds", 256, 128},
+        {"blend.dds", 128, 64},     {"paleta.png", 256, 8},   {"led_g.png", 16, 16},     {"led_r.png", 16, 16},
+        {"point.png", 16, 16},
+    };
+    for (const auto& picture : pictures) {
+        const std::string path = std::string(LUMNIKA_SOURCE_DIR) + "/pack/data/" + picture.path;
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file.good()) << path;
+        const Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileInMemory(device_, bytes.data(), static_cast<UINT>(bytes.size()),
+                                                            &texture))
+            << picture.path;
+        D3DSURFACE_DESC desc{};
+        texture->GetLevelDesc(0, &desc);
+        EXPECT_EQ(picture.width, desc.Width) << picture.path;
+        EXPECT_EQ(picture.height, desc.Height) << picture.path;
+        texture->Release();
+    }
+}
 
 Bytes truncated(Bytes bytes, std::size_t keep)
 {
