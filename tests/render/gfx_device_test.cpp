@@ -5,6 +5,8 @@
 
 #include "platform/gfx/dxerr.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -203,6 +205,25 @@ TEST_F(GfxDevice, FramesOnAnotherThreadResourcesMadeAndReleasedHere)
     EXPECT_EQ(0u, texture->Release());
     EXPECT_EQ(0u, buffer->Release());
     EXPECT_EQ(0u, target->Release());
+}
+
+TEST_F(GfxDevice, ACallFromAnotherThreadWaitsForTheSceneToEnd)
+{
+    std::atomic<bool> sceneBegun{false}, sceneEnded{false};
+    std::thread renderThread([&] {
+        EXPECT_EQ(D3D_OK, device_->BeginScene());
+        sceneBegun = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sceneEnded = true;
+        EXPECT_EQ(D3D_OK, device_->EndScene());
+    });
+    while (!sceneBegun)
+        std::this_thread::yield();
+    // The context is the render thread's until EndScene: this call waits.
+    EXPECT_EQ(D3D_OK, device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0));
+    EXPECT_TRUE(sceneEnded);
+    renderThread.join();
+    EXPECT_EQ(0xFF123456u, readTarget().at(10, 10));
 }
 
 TEST_F(GfxDevice, DrawsOutsideTheBuffersAreRefused)

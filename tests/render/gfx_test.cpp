@@ -222,6 +222,38 @@ const std::vector<DrawCase>& drawCases()
           {200, 151, kBackground}},
          0},
 
+        {"IndexedLinesThenSpritesFromOneBuffer",
+         [](DeviceTest& test, IDirect3DDevice9* device) {
+             // As the sphere draws: lines through an index buffer, then the
+             // same transformed vertices as sprites.
+             selectDiffuse(device);
+             setCamera(device);
+             const ColorVertex vertices[3] = {{-1, 0, 0, 0xFFFF8000}, {0, 0, 0, 0xFFFF8000}, {0, 1, 0, 0xFFFF8000}};
+             IDirect3DVertexBuffer9* buffer = test.makeVertexBuffer(vertices, sizeof vertices, kColorVertexFvf);
+             IDirect3DIndexBuffer9* indices = nullptr;
+             EXPECT_EQ(D3D_OK, device->CreateIndexBuffer(8, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr));
+             void* locked = nullptr;
+             EXPECT_EQ(D3D_OK, indices->Lock(0, 0, &locked, 0));
+             const std::uint16_t lines[4] = {0, 1, 1, 2};
+             std::memcpy(locked, lines, sizeof lines);
+             indices->Unlock();
+             device->SetStreamSource(0, buffer, 0, sizeof(ColorVertex));
+             device->SetFVF(kColorVertexFvf);
+             device->SetIndices(indices);
+             EXPECT_EQ(D3D_OK, device->DrawIndexedPrimitive(D3DPT_LINELIST, 0, 0, 3, 0, 2));
+             device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+             device->SetRenderState(D3DRS_POINTSIZE, floatBits(6.0f));
+             EXPECT_EQ(D3D_OK, device->DrawPrimitive(D3DPT_POINTLIST, 0, 3));
+             device->SetStreamSource(0, nullptr, 0, 0);
+             device->SetIndices(nullptr);
+             indices->Release();
+             buffer->Release();
+         },
+         // Vertex 2 lands at (256, 132.4): its sprite covers columns 253..258, rows 129..134.
+         {{190, 256, 0xFFFF8000}, {256, 190, 0xFFFF8000}, {190, 250, kBackground}, {253, 130, 0xFFFF8000},
+          {258, 130, 0xFFFF8000}, {252, 130, kBackground}, {259, 130, kBackground}, {254, 128, kBackground}},
+         0},
+
         {"TextureFactorArgument",
          [](DeviceTest& test, IDirect3DDevice9* device) {
              device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
