@@ -5,6 +5,9 @@
 
 #include "platform/gfx/dxerr.h"
 
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xutil.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -95,6 +98,38 @@ TEST_F(GfxDevice, TheEnvironmentCanHideTheShaders)
     EXPECT_EQ(0u, caps.VertexShaderVersion);
     EXPECT_EQ(0u, caps.PixelShaderVersion);
     EXPECT_NE(0u, caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT);
+}
+
+// Present turns the picture the right way up in the window: read back from
+// the X window itself.
+TEST_F(GfxDevice, PresentShowsTheBackBufferInTheWindow)
+{
+    SDL_ShowWindow(window_);
+    for (int i = 0; i < 20; ++i) {  // until the window is mapped
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    selectDiffuse(device_);
+    ASSERT_EQ(D3D_OK, device_->BeginScene());
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    drawQuad(0, 0, 100, 50, 0xFFFF0000);
+    ASSERT_EQ(D3D_OK, device_->EndScene());
+    ASSERT_EQ(D3D_OK, device_->Present(nullptr, nullptr, nullptr, nullptr));
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window_, &info));
+    ASSERT_EQ(SDL_SYSWM_X11, info.subsystem);
+    Display* display = info.info.x11.display;
+    XSync(display, False);
+    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, kSize, kSize, AllPlanes, ZPixmap);
+    ASSERT_NE(nullptr, image);
+    const unsigned long top = XGetPixel(image, 50, 25) & 0xFFFFFF;
+    const unsigned long lower = XGetPixel(image, 50, 300) & 0xFFFFFF;
+    XDestroyImage(image);
+    EXPECT_EQ(0xFF0000u, top);
+    EXPECT_EQ(0x0000FFu, lower);
 }
 
 TEST_F(GfxDevice, RenderTargetKeepsItsContentFromFrameToFrame)
