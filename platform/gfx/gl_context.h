@@ -35,6 +35,7 @@ public:
     void beginScene(std::unique_lock<std::mutex>& lock);
     void endScene();
     bool inScene() const { return sceneThread_ != std::thread::id(); }
+    bool inSceneOfCallingThread() const { return sceneThread_ == std::this_thread::get_id(); }
 
 private:
     void makeCurrent();

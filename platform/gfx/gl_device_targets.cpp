@@ -19,9 +19,8 @@ HRESULT GlDevice::BeginScene()
 HRESULT GlDevice::EndScene()
 {
     Lock lock(core_->mutex);
-    if (!core_->context.inScene())
+    if (!core_->context.inSceneOfCallingThread())
         return D3DERR_INVALIDCALL;
-    GlScope scope(core_->context, lock);  // waits if the scene is another thread's
     glFlush();
     core_->context.endScene();
     return D3D_OK;
