@@ -16,22 +16,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string sineName(int rate) { return "sine" + std::to_string(rate) + ".mp3"; }
+
 void writeBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-void makeSine(const fs::path& path) {
-  const int frames = kRate;  // one second
+void makeSine(const fs::path& path, int rate) {
+  const int frames = rate;  // one second
   std::vector<float> samples(2 * frames);
   const double leftHz = kSineLeftBand * kRate / 128.0;
   const double rightHz = kSineRightBand * kRate / 128.0;
   for (int i = 0; i < frames; ++i) {
-    const double t = static_cast<double>(i) / kRate;
+    const double t = static_cast<double>(i) / rate;
     samples[2 * i] = kSineAmplitude * static_cast<float>(std::sin(2 * std::numbers::pi * leftHz * t));
     samples[2 * i + 1] = kSineAmplitude * static_cast<float>(std::sin(2 * std::numbers::pi * rightHz * t));
   }
   std::string error;
-  if (!demo::writeMp3(path.string(), samples, kRate, &error)) throw std::runtime_error(error);
+  if (!demo::writeMp3(path.string(), samples, rate, &error)) throw std::runtime_error(error);
 }
 
 void makeTruncated(const fs::path& source, const fs::path& path) {
@@ -58,7 +60,7 @@ struct Folder {
     const std::string command = std::string("'") + DEMO_ALBUM_TOOL + "' --out '" + path.string() +
                                 "' --seconds " + std::to_string(kTrackSeconds);
     if (std::system(command.c_str()) != 0) throw std::runtime_error("demo-album failed");
-    makeSine(path / "sine.mp3");
+    for (int rate : kSineFileRates) makeSine(path / sineName(rate), rate);
     makeTruncated(path / "01 - Slad.mp3", path / "truncated.mp3");
     writeBytes(path / "text.mp3", "This is not music, only a few words of text.\n");
     writeBytes(path / "empty.mp3", "");
@@ -71,7 +73,7 @@ struct Folder {
   fs::path path;
 };
 
-std::string inFolder(const char* name) { return (fs::path(fixtureFolder()) / name).string(); }
+std::string inFolder(const std::string& name) { return (fs::path(fixtureFolder()) / name).string(); }
 
 }  // namespace
 
@@ -82,7 +84,7 @@ const std::string& fixtureFolder() {
 }
 
 std::string trackPath(const char* fileName) { return inFolder(fileName); }
-std::string sinePath() { return inFolder("sine.mp3"); }
+std::string sinePath(int fileRate) { return inFolder(sineName(fileRate)); }
 std::string truncatedPath() { return inFolder("truncated.mp3"); }
 std::string textPath() { return inFolder("text.mp3"); }
 std::string emptyPath() { return inFolder("empty.mp3"); }

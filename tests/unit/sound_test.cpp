@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <thread>
 #include <vector>
 
 #include "platform/sound/fmod.h"
 #include "platform/sound/manual_clock_output.h"
 #include "platform/sound/sound_system.h"
+#include "platform/sound/spectrum.h"
 #include "unit/sound_fixtures.h"
 
 namespace {
@@ -92,6 +94,30 @@ TEST(SoundErrorText, OneSentencePerCode) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), text), 0) << text;
     seen.push_back(text);
   }
+}
+
+// The documented scale: a full-scale sine centred on a band reads 1.0 there,
+// whatever the window; half-way between bands Blackman-Harris loses < 1 dB.
+TEST(SoundSpectrumScale, FullScaleSineReadsOne) {
+  sound::SpectrumAnalyzer analyzer;
+  const int bands = 64;
+  auto sine = [&](double band) {
+    std::vector<float> samples(2 * bands);
+    for (int i = 0; i < 2 * bands; ++i)
+      samples[i] = static_cast<float>(std::sin(std::numbers::pi * band * i / bands));
+    return samples;
+  };
+  float values[bands];
+  for (int window = FMOD_DSP_FFT_WINDOW_RECT; window < FMOD_DSP_FFT_WINDOW_MAX; ++window) {
+    analyzer.analyze(sine(10).data(), bands, static_cast<FMOD_DSP_FFT_WINDOW>(window), values);
+    EXPECT_NEAR(values[10], 1.0f, 1e-3) << "window " << window;
+  }
+  analyzer.analyze(sine(10.5).data(), bands, FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS, values);
+  EXPECT_GT(std::max(values[10], values[11]), 0.89f);
+  EXPECT_LT(values[20], 1e-3f);
+  const std::vector<float> silence(2 * bands, 0.0f);
+  analyzer.analyze(silence.data(), bands, FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS, values);
+  EXPECT_EQ(*std::max_element(values, values + bands), 0.0f);
 }
 
 TEST_F(SoundPlayback, CreateStreamAcceptsMp3sAndRejectsTheRest) {
@@ -270,19 +296,32 @@ TEST_F(SoundPlayback, MasterVolumeScalesTheMix) {
 }
 
 TEST_F(SoundPlayback, SpectrumPeaksInTheSineBandOfEachSpeaker) {
+  // Files at other rates are converted to the output's rate: same bands, same length.
+  for (int fileRate : kSineFileRates) {
+    SCOPED_TRACE(fileRate);
+    FMOD::Channel* channel = play(open(sinePath(fileRate)));
+    std::vector<float> mix = record(kRate / 2);
+    float left[64];
+    float right[64];
+    ASSERT_EQ(channel->getSpectrum(left, 64, 0, FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS), FMOD_OK);
+    ASSERT_EQ(channel->getSpectrum(right, 64, 1, FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS), FMOD_OK);
+    EXPECT_EQ(std::max_element(left, left + 64) - left, kSineLeftBand);
+    EXPECT_EQ(std::max_element(right, right + 64) - right, kSineRightBand);
+    EXPECT_NEAR(left[kSineLeftBand], kSineAmplitude, 0.1);
+    EXPECT_NEAR(right[kSineRightBand], kSineAmplitude, 0.1);
+    EXPECT_LT(left[kSineRightBand], 0.02);
+    EXPECT_LT(right[kSineLeftBand], 0.02);
+    const std::vector<float> rest = record(kRate);
+    mix.insert(mix.end(), rest.begin(), rest.end());
+    EXPECT_GT(audibleFrames(mix), kRate * 97 / 100);
+    EXPECT_LT(audibleFrames(mix), kRate * 108 / 100);
+    channel->stop();
+  }
+
   FMOD::Channel* channel = play(open(sinePath()));
   record(kRate / 2);
   float left[64];
-  float right[64];
   ASSERT_EQ(channel->getSpectrum(left, 64, 0, FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS), FMOD_OK);
-  ASSERT_EQ(channel->getSpectrum(right, 64, 1, FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS), FMOD_OK);
-  EXPECT_EQ(std::max_element(left, left + 64) - left, kSineLeftBand);
-  EXPECT_EQ(std::max_element(right, right + 64) - right, kSineRightBand);
-  EXPECT_NEAR(left[kSineLeftBand], kSineAmplitude, 0.1);
-  EXPECT_NEAR(right[kSineRightBand], kSineAmplitude, 0.1);
-  EXPECT_LT(left[kSineRightBand], 0.02);
-  EXPECT_LT(right[kSineLeftBand], 0.02);
-
   // Paused, the spectrum stays what it was; bad arguments are refused.
   channel->setPaused(true);
   record(kRate / 10);
