@@ -19,6 +19,11 @@ class StreamDecoder {
   static std::unique_ptr<StreamDecoder> open(const std::string& path,
                                              int outputRate,
                                              FMOD_RESULT* error);
+  // Checks, without keeping anything open, that the file is MP3 music: its
+  // first frames (up to kProbeFrames) must follow one another without damage.
+  static FMOD_RESULT probe(const std::string& path);
+  static constexpr int kProbeFrames = 64;
+
   ~StreamDecoder();
   StreamDecoder(const StreamDecoder&) = delete;
   StreamDecoder& operator=(const StreamDecoder&) = delete;

@@ -36,10 +36,24 @@ void makeSine(const fs::path& path, int rate) {
   if (!demo::writeMp3(path.string(), samples, rate, &error)) throw std::runtime_error(error);
 }
 
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 void makeTruncated(const fs::path& source, const fs::path& path) {
-  std::ifstream in(source, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = readBytes(source);
   writeBytes(path, bytes.substr(0, bytes.size() / 2 + 77));  // cut inside a frame
+}
+
+// The track behind an ID3v2.3 tag of 2000 bytes of padding.
+void makeTagged(const fs::path& source, const fs::path& path) {
+  const int size = 2000;
+  std::string tag = "ID3";
+  tag += {'\x03', '\x00', '\x00'};
+  for (int shift : {21, 14, 7, 0}) tag += static_cast<char>((size >> shift) & 0x7f);
+  tag += std::string(size, '\0');
+  writeBytes(path, tag + readBytes(source));
 }
 
 std::string makeNoise() {
@@ -62,6 +76,7 @@ struct Folder {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("demo-album failed");
     for (int rate : kSineFileRates) makeSine(path / sineName(rate), rate);
     makeTruncated(path / "01 - Slad.mp3", path / "truncated.mp3");
+    makeTagged(path / "01 - Slad.mp3", path / "tagged.mp3");
     writeBytes(path / "text.mp3", "This is not music, only a few words of text.\n");
     writeBytes(path / "empty.mp3", "");
     writeBytes(path / "noise.mp3", makeNoise());
@@ -86,6 +101,7 @@ const std::string& fixtureFolder() {
 std::string trackPath(const char* fileName) { return inFolder(fileName); }
 std::string sinePath(int fileRate) { return inFolder(sineName(fileRate)); }
 std::string truncatedPath() { return inFolder("truncated.mp3"); }
+std::string taggedPath() { return inFolder("tagged.mp3"); }
 std::string textPath() { return inFolder("text.mp3"); }
 std::string emptyPath() { return inFolder("empty.mp3"); }
 std::string noisePath() { return inFolder("noise.mp3"); }
