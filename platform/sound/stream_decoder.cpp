@@ -13,6 +13,8 @@ namespace sound {
 namespace {
 
 constexpr int kDecodeBytes = 16384;
+// Reads in a row that give nothing before the stream counts as ended.
+constexpr int kMaxStalls = 64;
 
 void initLibraryOnce() {
   static std::once_flag once;
@@ -141,7 +143,8 @@ bool StreamDecoder::decodeMore() {
   while (status == MPG123_NEW_FORMAT && done == 0)
     status = mpg123_read(mpg_, buffer, sizeof buffer, &done);
   if (done > 0) SDL_AudioStreamPut(converter_, buffer, static_cast<int>(done));
-  if (status == MPG123_OK || status == MPG123_NEW_FORMAT) return true;
+  stalls_ = done > 0 ? 0 : stalls_ + 1;
+  if ((status == MPG123_OK || status == MPG123_NEW_FORMAT) && stalls_ < kMaxStalls) return true;
   if (status != MPG123_DONE)
     logWarning("%s: %s; playing what was decoded", path_.c_str(), mpg123_strerror(mpg_));
   inputDone_ = true;

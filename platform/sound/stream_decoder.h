@@ -43,6 +43,7 @@ class StreamDecoder {
   mpg123_handle_struct* mpg_ = nullptr;
   _SDL_AudioStream* converter_ = nullptr;
   int fileRate_ = 0;
+  int stalls_ = 0;
   bool inputDone_ = false;
   bool finished_ = false;
 };

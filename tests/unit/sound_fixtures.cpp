@@ -71,15 +71,6 @@ struct Folder {
     char pattern[] = "/tmp/lumnika-sound-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
     path = pattern;
-    const std::string command = std::string("'") + DEMO_ALBUM_TOOL + "' --out '" + path.string() +
-                                "' --seconds " + std::to_string(kTrackSeconds);
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("demo-album failed");
-    for (int rate : kSineFileRates) makeSine(path / sineName(rate), rate);
-    makeTruncated(path / "01 - Slad.mp3", path / "truncated.mp3");
-    makeTagged(path / "01 - Slad.mp3", path / "tagged.mp3");
-    writeBytes(path / "text.mp3", "This is not music, only a few words of text.\n");
-    writeBytes(path / "empty.mp3", "");
-    writeBytes(path / "noise.mp3", makeNoise());
   }
   ~Folder() {
     std::error_code ignored;
@@ -88,7 +79,22 @@ struct Folder {
   fs::path path;
 };
 
-std::string inFolder(const std::string& name) { return (fs::path(fixtureFolder()) / name).string(); }
+// Each file is made the first time a test asks for it.
+template <typename Make>
+std::string made(const std::string& name, Make make) {
+  const fs::path path = fs::path(fixtureFolder()) / name;
+  if (!fs::exists(path)) make(path);
+  return path.string();
+}
+
+void makeTrack(const fs::path& path) {
+  const std::string number = std::to_string(std::atoi(path.filename().c_str()));
+  const std::string command = std::string("'") + DEMO_ALBUM_TOOL + "' --out '" +
+                              path.parent_path().string() + "' --seconds " +
+                              std::to_string(kTrackSeconds) + " --track " + number;
+  if (std::system(command.c_str()) != 0 || !fs::exists(path))
+    throw std::runtime_error("demo-album failed for " + path.string());
+}
 
 }  // namespace
 
@@ -98,13 +104,34 @@ const std::string& fixtureFolder() {
   return path;
 }
 
-std::string trackPath(const char* fileName) { return inFolder(fileName); }
-std::string sinePath(int fileRate) { return inFolder(sineName(fileRate)); }
-std::string truncatedPath() { return inFolder("truncated.mp3"); }
-std::string taggedPath() { return inFolder("tagged.mp3"); }
-std::string textPath() { return inFolder("text.mp3"); }
-std::string emptyPath() { return inFolder("empty.mp3"); }
-std::string noisePath() { return inFolder("noise.mp3"); }
+std::string trackPath(const char* fileName) { return made(fileName, makeTrack); }
+
+std::string sinePath(int fileRate) {
+  return made(sineName(fileRate), [fileRate](const fs::path& path) { makeSine(path, fileRate); });
+}
+
+std::string truncatedPath() {
+  return made("truncated.mp3",
+              [](const fs::path& path) { makeTruncated(trackPath("01 - Slad.mp3"), path); });
+}
+
+std::string taggedPath() {
+  return made("tagged.mp3", [](const fs::path& path) { makeTagged(trackPath("01 - Slad.mp3"), path); });
+}
+
+std::string textPath() {
+  return made("text.mp3", [](const fs::path& path) {
+    writeBytes(path, "This is not music, only a few words of text.\n");
+  });
+}
+
+std::string emptyPath() {
+  return made("empty.mp3", [](const fs::path& path) { writeBytes(path, ""); });
+}
+
+std::string noisePath() {
+  return made("noise.mp3", [](const fs::path& path) { writeBytes(path, makeNoise()); });
+}
 
 std::vector<float> readFloats(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -16,7 +16,7 @@ constexpr int kSineLeftBand = 8;
 constexpr int kSineRightBand = 20;
 constexpr float kSineAmplitude = 0.8f;
 
-// Folder holding the files below, made on first use, removed at exit.
+// Folder holding the files below, each made on first use; removed at exit.
 const std::string& fixtureFolder();
 
 std::string trackPath(const char* fileName);   // a demo-album track

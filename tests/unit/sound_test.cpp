@@ -126,9 +126,13 @@ TEST_F(SoundPlayback, CreateStreamAcceptsMp3sAndRejectsTheRest) {
     FMOD_RESULT result;
   };
   const std::string folder = fixtureFolder();
+  auto windowsStyle = [](std::string path) {
+    path[path.rfind('/')] = '\\';
+    return path;
+  };
   const Case cases[] = {
       {trackPath("02 - Dym, nad rzeka.mp3"), FMOD_OK},
-      {folder + "\\13 - Ostatni dzwiek.mp3", FMOD_OK},  // a Windows-style separator
+      {windowsStyle(trackPath("13 - Ostatni dzwiek.mp3")), FMOD_OK},
       {truncatedPath(), FMOD_OK},
       {taggedPath(), FMOD_OK},
       {folder + "/missing.mp3", FMOD_ERR_FILE_NOTFOUND},
