@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 FileStream::~FileStream() { close(); }
@@ -20,8 +21,13 @@ void FileStream::open(const std::string& utf8Path)
         close();
     if (!utf8Path.empty())
         handle = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A folder opens too on this platform, but it is no file to read.
+    struct stat info {};
+    if (isOpen() && (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)))
+        close();
     length = 0;
-    length = static_cast<std::uint32_t>(seek(0, 2));
+    std::int32_t end = seek(0, 2);
+    length = end == -1 ? 0 : static_cast<std::uint32_t>(end);
     seek(0, 0);
 }
 

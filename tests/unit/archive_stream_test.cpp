@@ -117,17 +117,19 @@ TEST(MemoryStreamTest, ClosedStreamReadsNothing)
     EXPECT_EQ(stream.data(), nullptr);
 }
 
-TEST(FileStreamTest, MissingFileIsNotOpen)
+TEST(FileStreamTest, MissingFileOrFolderIsNotOpen)
 {
-    FileStream stream;
-    stream.open(u"/nonexistent/lumnika/missing.pak");
-    char buffer[4];
-    EXPECT_FALSE(stream.isOpen());
-    EXPECT_EQ(stream.size(), 0u);
-    EXPECT_EQ(stream.read(buffer, 4), 0u);
-    EXPECT_EQ(stream.seek(10, 0), 0);
-    EXPECT_EQ(stream.seek(0, 2), 0);
-    EXPECT_EQ(stream.tell(), 0u);
+    for (const char16_t* path : {u"/nonexistent/lumnika/missing.pak", u"/tmp", u""}) {
+        FileStream stream;
+        stream.open(path);
+        char buffer[4];
+        EXPECT_FALSE(stream.isOpen());
+        EXPECT_EQ(stream.size(), 0u);
+        EXPECT_EQ(stream.read(buffer, 4), 0u);
+        EXPECT_EQ(stream.seek(10, 0), 0);
+        EXPECT_EQ(stream.seek(0, 2), 0);
+        EXPECT_EQ(stream.tell(), 0u);
+    }
 }
 
 TEST(FileStreamTest, DataReadsTheFileOnce)
