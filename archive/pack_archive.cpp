@@ -2,6 +2,7 @@
 
 #include "app/debug_console.h"
 #include "archive/encrypted_entry.h"
+#include "archive/file_stream.h"
 #include "archive/memory_stream.h"
 #include "archive/text_encoding.h"
 
@@ -92,6 +93,16 @@ void PackArchive::mount(Stream* pack)
         return;
     }
     listEntries();
+}
+
+void PackArchive::mountFile(const char16_t* path)
+{
+    auto* file = new (std::nothrow) FileStream;
+    if (file == nullptr)
+        return;
+    file->open(path);
+    ownedStream.reset(file);
+    mount(file);
 }
 
 bool PackArchive::listEntries()

@@ -19,6 +19,10 @@ public:
     // closes the stream. A failure leaves the list empty or partly filled.
     void mount(Stream* pack);
 
+    // Opens the pack file (UTF-16 path) and mounts it; the archive keeps that
+    // file's stream, so it lives exactly as long as the reader that uses it.
+    void mountFile(const char16_t* path);
+
     Stream* openEntry(const ArchiveEntry* entry) override;
 
     // The password the build gave the pack.
@@ -30,6 +34,7 @@ private:
     bool listEntries();
 
     std::string password;
+    std::unique_ptr<Stream> ownedStream; // declared first: closed after the reader
     Stream* stream = nullptr;
     unzFile reader = nullptr;
 };

@@ -2,7 +2,6 @@
 // fixtures made with Info-ZIP zip (which writes the password check from the
 // DOS time) and with our pack builder (which writes it from the CRC).
 #include "app/debug_console.h"
-#include "archive/file_stream.h"
 #include "archive/memory_stream.h"
 #include "archive/pack_archive.h"
 #include "archive/resource_manager.h"
@@ -21,20 +20,25 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-// A pack mounted in a manager of its own. The stream is declared first so
-// that it outlives the archive, which closes it.
+// A pack mounted in a manager of its own, from a file as the window does it
+// or from bytes in memory. The memory stream is declared first so that it
+// outlives the archive, which closes it.
 struct MountedPack {
-    explicit MountedPack(const std::string& path) { file.open(path); mount(&file); }
-    explicit MountedPack(const std::string& bytes, int)
-        : memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()))
-    {
-        mount(&memory);
-    }
-
-    void mount(Stream* stream)
+    explicit MountedPack(const std::string& path)
     {
         auto* archive = new PackArchive;
-        archive->mount(stream);
+        archive->mountFile(utf8ToUtf16(path).c_str());
+        add(archive);
+    }
+    MountedPack(const std::string& bytes, int) : memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()))
+    {
+        auto* archive = new PackArchive;
+        archive->mount(&memory);
+        add(archive);
+    }
+
+    void add(PackArchive* archive)
+    {
         entryCount = archive->entries.size();
         manager.mount(archive);
     }
@@ -50,7 +54,6 @@ struct MountedPack {
     }
     std::optional<std::string> open(const std::string& path) { return open(utf8ToUtf16(path)); }
 
-    FileStream file;
     MemoryStream memory{nullptr, 0};
     ResourceManager manager;
     std::size_t entryCount = 0;
@@ -311,8 +314,7 @@ TEST(BuiltPackTest, EveryResourceEqualsItsSource)
     if (names.empty())
         GTEST_SKIP() << "pack/ holds no resources yet";
     MountedPack pack(LUMNIKA_PLAYER_DIR "/lumnika.pak");
-    ASSERT_TRUE(pack.file.isOpen()) << "the build makes " LUMNIKA_PLAYER_DIR "/lumnika.pak";
-    EXPECT_EQ(pack.entryCount, names.size());
+    ASSERT_EQ(pack.entryCount, names.size()) << "the build makes " LUMNIKA_PLAYER_DIR "/lumnika.pak";
     for (const std::string& name : names)
         EXPECT_TRUE(hasContents(pack.open(name), readFile(sources + "/" + name))) << name;
 }
