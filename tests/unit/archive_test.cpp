@@ -317,6 +317,10 @@ TEST(BuiltPackTest, EveryResourceEqualsItsSource)
     ASSERT_EQ(pack.entryCount, names.size()) << "the build makes " LUMNIKA_PLAYER_DIR "/lumnika.pak";
     for (const std::string& name : names)
         EXPECT_TRUE(hasContents(pack.open(name), readFile(sources + "/" + name))) << name;
+    // Info-ZIP's unzip reads it too: the pack is an ordinary encrypted zip.
+    EXPECT_EQ(run("unzip -qq -t -P " + shellQuoted(PackArchive::defaultPassword()) + " " LUMNIKA_PLAYER_DIR
+                  "/lumnika.pak"),
+              0);
 }
 
 } // namespace
