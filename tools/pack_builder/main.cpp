@@ -1,4 +1,6 @@
 // pack_builder --password <text> --root <folder> --output <file> <path>...
+// (or --password-hex <hex digits> in place of --password, as the build
+// passes it).
 // Packs the given files, named by their paths relative to the root folder,
 // into one encrypted zip. The entries are sorted by name, so the order of the
 // arguments does not matter.
@@ -7,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -38,8 +39,21 @@ bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: pack_builder --password <text> --root <folder> --output <file> <path>...\n");
+    std::fprintf(stderr, "usage: pack_builder --password <text> | --password-hex <hex> --root <folder> "
+                         "--output <file> <path>...\n");
     return 2;
+}
+
+bool fromHex(const char* hex, std::string& text)
+{
+    text.clear();
+    for (std::size_t i = 0; hex[i] != '\0'; i += 2) {
+        unsigned value = 0;
+        if (hex[i + 1] == '\0' || std::sscanf(hex + i, "%2x", &value) != 1)
+            return false;
+        text += static_cast<char>(value);
+    }
+    return true;
 }
 
 } // namespace
@@ -49,17 +63,22 @@ int main(int argc, char** argv)
     std::string password, root, output;
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
         bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--password") == 0 && hasValue)
+        if (option == "--password" && hasValue) {
             password = argv[++i];
-        else if (std::strcmp(argv[i], "--root") == 0 && hasValue)
+        } else if (option == "--password-hex" && hasValue) {
+            if (!fromHex(argv[++i], password))
+                return usage();
+        } else if (option == "--root" && hasValue) {
             root = argv[++i];
-        else if (std::strcmp(argv[i], "--output") == 0 && hasValue)
+        } else if (option == "--output" && hasValue) {
             output = argv[++i];
-        else if (argv[i][0] == '-')
+        } else if (option.empty() || option[0] == '-') {
             return usage();
-        else
-            names.emplace_back(argv[i]);
+        } else {
+            names.push_back(option);
+        }
     }
     if (root.empty() || output.empty())
         return usage();
