@@ -97,6 +97,10 @@ void PackArchive::mount(Stream* pack)
 
 void PackArchive::mountFile(const char16_t* path)
 {
+    if (reader != nullptr) {
+        DebugConsole::instance().error("PackArchive: a pack is already mounted");
+        return;
+    }
     auto* file = new (std::nothrow) FileStream;
     if (file == nullptr)
         return;
