@@ -34,7 +34,7 @@ private:
     bool listEntries();
 
     std::string password;
-    std::unique_ptr<Stream> ownedStream; // declared first: closed after the reader
+    std::unique_ptr<Stream> ownedStream; // from mountFile; outlives the reader
     Stream* stream = nullptr;
     unzFile reader = nullptr;
 };
