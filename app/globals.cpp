@@ -3,11 +3,17 @@
 // log first and last.
 #include "app/debug_console.h"
 #include "app/render_mutex.h"
+#include "app/timeline.h"
+#include "archive/resource_manager.h"
 
 namespace {
 DebugConsole console;
+Timeline timeline;
+ResourceManager resources;
 } // namespace
 
 boost::mutex RenderMutex;
 
 DebugConsole& DebugConsole::instance() { return console; }
+Timeline& Timeline::instance() { return timeline; }
+ResourceManager* ResourceManager::instance() { return &resources; }
