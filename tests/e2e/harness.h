@@ -382,6 +382,13 @@ public:
         return exitCode;
     }
 
+    // A signal to the player itself (not its process group).
+    void sendSignal(int signalNumber)
+    {
+        if (pid > 0 && !exitCode)
+            kill(pid, signalNumber);
+    }
+
     // What the player printed on stdout and stderr.
     std::string output() const
     {
