@@ -3,6 +3,7 @@
 const char* FMOD_ErrorString(FMOD_RESULT result) {
   switch (result) {
     case FMOD_OK: return "No errors.";
+    case FMOD_ERR_CHANNEL_ALLOC: return "Error trying to allocate a channel.";
     case FMOD_ERR_CHANNEL_STOLEN: return "The channel was taken over by another sound.";
     case FMOD_ERR_FILE_BAD: return "Error loading file.";
     case FMOD_ERR_FILE_EOF: return "End of file unexpectedly reached while trying to read essential data (truncated file?).";
