@@ -5,6 +5,8 @@
 #include "app/render_mutex.h"
 #include "app/system_caps.h"
 #include "app/timeline.h"
+#include "archive/pack_archive.h"
+#include "archive/resource_manager.h"
 #include "platform/gfx/dxerr.h"
 #include "resources/resource_ids.h"
 
@@ -74,7 +76,11 @@ HRESULT Window::initialize()
 {
     createMainWindow();
 
-    // The pack file is mounted here, before the device.
+    // Every picture and the effect file come from the pack in the current
+    // folder; without it every resource is simply absent.
+    auto* pack = new PackArchive;
+    pack->mountFile(u"lumnika.pak");
+    ResourceManager::instance()->mount(pack);
 
     if (HRESULT hr = createDevice(); FAILED(hr))
         return hr;
