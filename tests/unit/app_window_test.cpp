@@ -78,6 +78,11 @@ public:
     HRESULT createScene() override { return S_OK; }
     void updateScene(float) override { ++updates; }
     void renderScene() override { ++frames; }
+    void releaseResources() override
+    {
+        ++releases;
+        Window::releaseResources();
+    }
 
     void startRendering() { renderThread = boost::thread(boost::function<void()>(MainRenderingThread{this})); }
     void setRunFlags()
@@ -90,6 +95,7 @@ public:
 
     std::atomic<int> updates{0};
     std::atomic<int> frames{0};
+    int releases = 0;
 };
 
 TEST(RenderThread, WaitsForTheRunFlagsFramesUnderTheLockAndEndsOnQuit)
@@ -114,6 +120,22 @@ TEST(RenderThread, WaitsForTheRunFlagsFramesUnderTheLockAndEndsOnQuit)
 
     window.requestQuit();
     window.waitForRenderThread(); // bounded by the test's timeout
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShutDown, EscapeFollowedByACloseReleasesOnce)
+{
+    CountingWindow window;
+    window.startRendering();
+    window.setRunFlags();
+    window.handleMessage(WM_DESTROY, 0, 0); // sent by the Escape command
+    window.handleMessage(WM_DESTROY, 0, 0); // a close that was already queued
+    EXPECT_EQ(window.releases, 1);
+    MSG quit{};
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 } // namespace
