@@ -3,11 +3,20 @@
 // log first and last.
 #include "app/debug_console.h"
 #include "app/render_mutex.h"
+#include "app/system_caps.h"
+#include "app/timeline.h"
+#include "archive/resource_manager.h"
 
 namespace {
 DebugConsole console;
+Timeline timeline;
+ResourceManager resources;
+SystemCaps systemCaps;
 } // namespace
 
 boost::mutex RenderMutex;
 
 DebugConsole& DebugConsole::instance() { return console; }
+Timeline& Timeline::instance() { return timeline; }
+ResourceManager* ResourceManager::instance() { return &resources; }
+SystemCaps& SystemCaps::instance() { return systemCaps; }

@@ -18,6 +18,8 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using ATOM = WORD;
+using LONG_PTR = std::intptr_t;
+using LPCWSTR = const char16_t*;
 
 // GTK's headers define these too, with the same values.
 #ifndef TRUE
@@ -56,6 +58,8 @@ struct HDC__;
 struct HRGN__;
 struct HACCEL__;
 struct HBITMAP__;
+struct HBRUSH__;
+struct HMENU__;
 using HWND = HWND__*;
 using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE__*;
@@ -65,12 +69,21 @@ using HDC = HDC__*;
 using HRGN = HRGN__*;
 using HACCEL = HACCEL__*;
 using HBITMAP = HBITMAP__*;
+using HBRUSH = HBRUSH__*;
+using HMENU = HMENU__*;
+
+// A window procedure.
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 constexpr LPARAM MAKELPARAM(WORD low, WORD high)
 {
     return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high)
+{
+    return static_cast<WPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
 }
 constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lp))); }
 constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lp))); }

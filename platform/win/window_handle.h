@@ -2,8 +2,35 @@
 // What a window handle points at. The graphics layer needs only the SDL
 // window; the message layer keeps its per-window state here as well.
 
+#include "platform/win/win_types.h"
+
+#include <atomic>
+#include <string>
+
 struct SDL_Window;
 
 struct HWND__ {
     SDL_Window* sdl = nullptr;
+
+    // Message layer: the procedure that receives the window's messages, the
+    // value stored under GWLP_USERDATA and the class it was made from.
+    WNDPROC procedure = nullptr;
+    LONG_PTR userData = 0;
+    std::u16string className;
+    bool destroyed = false;
+    bool needsPaint = false;
+
+    // Visibility, written by the UI thread as X reports it and read by the
+    // render thread's visibility test.
+    unsigned long xWindow = 0;
+    int width = 0, height = 0; // fixed at creation
+    std::atomic<bool> mapped{false};
+    std::atomic<bool> fullyObscured{false};
+    std::atomic<bool> minimized{false};
+
+    // A drag started from the caption: the pointer's root position and the
+    // window's position when it began.
+    bool dragging = false;
+    int dragPointerX = 0, dragPointerY = 0;
+    int dragWindowX = 0, dragWindowY = 0;
 };

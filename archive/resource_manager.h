@@ -1,0 +1,43 @@
+#pragma once
+// Every picture and the effect file are found by their path inside the pack
+// ("data/panel.dds"): the ResourceManager indexes the entries of the mounted
+// archives by a hash of that path and hands out a new stream per request.
+// Paths are spelled exactly as the entries are named: same case, forward
+// slashes, no leading "/" or "./"; nothing is added or removed.
+
+#include "archive/archive.h"
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <vector>
+
+// h = h * 65599 + c over the UTF-16 code units, modulo 2^32.
+std::uint32_t pathHash(std::u16string_view path);
+
+class ResourceManager {
+public:
+    ResourceManager() = default;
+    ~ResourceManager();
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // The program-wide one, defined with the other program-wide objects.
+    static ResourceManager* instance();
+
+    // Takes ownership of the archive and indexes its entries; a name whose
+    // hash an earlier name already holds is not indexed.
+    void mount(Archive* archive);
+
+    // A new stream owned by the caller, or null.
+    Stream* open(const char16_t* path);
+
+private:
+    struct Location {
+        const ArchiveEntry* entry;
+        Archive* archive;
+    };
+
+    std::map<std::uint32_t, Location> index;
+    std::vector<Archive*> archives;
+};

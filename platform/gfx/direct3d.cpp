@@ -1,0 +1,50 @@
+// The Direct3D object: the factory of devices.
+
+#include "platform/gfx/d3d9.h"
+#include "platform/gfx/gl_device.h"
+
+#include <atomic>
+
+namespace {
+
+class Direct3D final : public IDirect3D9 {
+public:
+    ULONG AddRef() override { return ++references_; }
+
+    ULONG Release() override
+    {
+        const ULONG left = --references_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE, HWND hFocusWindow, DWORD,
+                         D3DPRESENT_PARAMETERS* pPresentationParameters,
+                         IDirect3DDevice9** ppReturnedDeviceInterface) override
+    {
+        if (ppReturnedDeviceInterface == nullptr || pPresentationParameters == nullptr)
+            return D3DERR_INVALIDCALL;
+        *ppReturnedDeviceInterface = nullptr;
+        if (Adapter != D3DADAPTER_DEFAULT)
+            return D3DERR_INVALIDCALL;
+        // Whatever the flags say, the device takes its lock in every call and
+        // processes vertices in GL.
+        HWND window = pPresentationParameters->hDeviceWindow != nullptr ? pPresentationParameters->hDeviceWindow
+                                                                        : hFocusWindow;
+        *ppReturnedDeviceInterface = GlDevice::create(window, pPresentationParameters);
+        return *ppReturnedDeviceInterface != nullptr ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
+
+private:
+    std::atomic<ULONG> references_{1};
+};
+
+}  // namespace
+
+IDirect3D9* Direct3DCreate9(UINT SDKVersion)
+{
+    if (SDKVersion != D3D_SDK_VERSION)
+        return nullptr;
+    return new Direct3D;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// What the files of the window layer share among themselves. Not for the
+// player: it includes "platform/win/windows.h".
+
+#include "platform/win/messages.h"
+#include "platform/win/win_types.h"
+#include "platform/win/window_handle.h"
+
+#include <functional>
+
+union SDL_Event;
+struct _XDisplay;
+
+// Display (display.cpp) ---------------------------------------------------
+// Starts SDL's video once; false when there is no display.
+bool ensureVideo();
+
+// Windows (windows.cpp) ---------------------------------------------------
+// The live window that SDL knows under this id, or null.
+HWND windowFromSdlId(unsigned int sdlWindowId);
+// The live window made first: keyboard input goes there when SDL names no
+// window with the focus (no window manager gives it out).
+HWND firstLiveWindow();
+void forEachLiveWindow(const std::function<void(HWND)>& action);
+// Calls the window's procedure; 0 for a destroyed or null window.
+LRESULT callWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Icons (icons.cpp) -------------------------------------------------------
+void setWindowIcon(SDL_Window* sdl, HICON icon);
+
+// Queue (messages.cpp) ----------------------------------------------------
+// Where the pointer was on the screen at the last input; posted messages carry it.
+void rememberPointer(int screenX, int screenY);
+
+// Input translation (input.cpp) -------------------------------------------
+// Turns one SDL event into zero or more messages posted to the queue.
+void translateEvent(const SDL_Event& event);
+// The classic packing, kept apart so that it can be tested on its own.
+LPARAM packPoint(int x, int y);
+WPARAM packWheel(int notches, WORD keyState);
+WORD virtualKeyOf(int sdlKeycode); // 0 when the key has no code here
+
+// X connection (x_connection.cpp) -----------------------------------------
+// The layer's own connection to the X server, separate from SDL's, for the
+// pointer position and visibility events. Null without X.
+_XDisplay* layerDisplay();
+unsigned long xWindowOf(HWND window);
+
+// Visibility (visibility.cpp) ---------------------------------------------
+void watchVisibility(HWND window);
+void pumpVisibilityEvents();
+
+// Drag (drag.cpp) ---------------------------------------------------------
+void beginCaptionDrag(HWND window);
+// Moves every window being dragged to follow the pointer; ends a drag once
+// the left button is up. Called in every poll of the queue.
+void stepCaptionDrags();

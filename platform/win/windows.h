@@ -1,0 +1,10 @@
+#pragma once
+// Everything the player calls of the window layer.
+
+#include "platform/win/accelerators.h"
+#include "platform/win/device_context.h"
+#include "platform/win/display.h"
+#include "platform/win/messages.h"
+#include "platform/win/timer.h"
+#include "platform/win/win_types.h"
+#include "platform/win/window.h"

@@ -1,0 +1,7 @@
+# Streams, the pack reader and resource lookup. The pack tests read the pack
+# the build makes and fixtures made with Info-ZIP zip and with pack_builder.
+lumnika_test(archive_test KIND unit
+  SOURCES unit/archive_test.cpp unit/archive_stream_test.cpp unit/archive_test_support.cpp
+  LIBS lumnika_player)
+add_dependencies(archive_test lumnika_pack pack_builder)
+target_compile_definitions(archive_test PRIVATE PACK_BUILDER="$<TARGET_FILE:pack_builder>")

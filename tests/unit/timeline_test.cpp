@@ -1,0 +1,177 @@
+// The timeline's schedule: which effects run in a frame, with what local time,
+// in what order they are drawn, and what its clock reads.
+
+#include "app/timeline.h"
+#include "effects/effect.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Writes every call it receives into a log shared by all effects of a test.
+class RecordingEffect : public Effect {
+public:
+    RecordingEffect(std::string effectName, std::vector<std::string>& callLog)
+        : name(std::move(effectName)), log(callLog) {}
+
+    int create() override { return record("create"); }
+    int destroy() override { return record("destroy"); }
+    int update(float t) override
+    {
+        lastLocalTime = t;
+        ++updates;
+        return record("update");
+    }
+    int render() override { return record("render"); }
+
+    std::string name;
+    std::vector<std::string>& log;
+    float lastLocalTime = -100.0f;
+    int updates = 0;
+
+private:
+    int record(const char* call)
+    {
+        log.push_back(name + "." + call);
+        return 0;
+    }
+};
+
+// The frame's two calls, as the window makes them.
+void frame(Timeline& timeline, float t)
+{
+    timeline.update(t);
+    timeline.render();
+}
+
+struct Step {
+    float t;
+    bool active;
+    float localTime;  // checked only when active
+    size_t windowsLeft;
+};
+
+void runSteps(const char* what, std::vector<TimeWindow> windows, const std::vector<Step>& steps)
+{
+    std::vector<std::string> log;
+    RecordingEffect effect("e", log);
+    Timeline timeline;
+    timeline.schedule(&effect, windows[0].start, windows[0].end);
+    for (size_t i = 1; i < windows.size(); ++i)
+        effect.addWindow(windows[i].start, windows[i].end);
+
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(what) + " at t=" + std::to_string(step.t));
+        log.clear();
+        const int updatesBefore = effect.updates;
+        frame(timeline, step.t);
+        EXPECT_EQ(effect.active, step.active);
+        if (step.active) {
+            EXPECT_EQ(log, (std::vector<std::string>{"e.update", "e.render"}));
+            EXPECT_FLOAT_EQ(effect.lastLocalTime, step.localTime);
+        } else {
+            EXPECT_TRUE(log.empty());
+            EXPECT_EQ(effect.updates, updatesBefore);
+        }
+        EXPECT_EQ(effect.windows.size(), step.windowsLeft);
+    }
+}
+
+const float LogoEnd = 9.9f;
+
+} // namespace
+
+TEST(Timeline, EffectRunsOnlyInsideItsWindows)
+{
+    runSteps("two windows", {{1, 2}, {3, 4}},
+             {{0.5f, false, 0, 2},
+              {1.0f, true, 0.0f, 2},
+              {1.5f, true, 0.5f, 2},
+              {2.0f, true, 1.0f, 2},
+              {2.5f, false, 0, 1},  // first window dropped, the next not begun
+              {3.5f, true, 0.5f, 1},
+              {5.0f, false, 0, 1}}); // the last window stays queued
+
+    runSteps("logo", {{2.5f, LogoEnd}},
+             {{2.499f, false, 0, 1},
+              {2.5f, true, 0.0f, 1},
+              {LogoEnd, true, LogoEnd - 2.5f, 1},
+              {std::nextafter(LogoEnd, 100.0f), false, 0, 1},
+              {20.0f, false, 0, 1}});
+
+    runSteps("endless", {{LogoEnd, TimeWindow::Never}},
+             {{9.8f, false, 0, 1},
+              {LogoEnd, true, 0.0f, 1},
+              {100000.0f, true, 100000.0f - LogoEnd, 1}});
+
+    // (0, 0) means no window, so one that starts at 0 never runs.
+    runSteps("starts at 0", {{0, 5}},
+             {{0.0f, false, 0, 1}, {1.0f, false, 0, 1}, {5.0f, false, 0, 1}});
+
+    runSteps("over before the first frame", {{1, 2}},
+             {{3.0f, false, 0, 1}, {4.0f, false, 0, 1}});
+}
+
+TEST(Timeline, CurrentWindowOfAnEffectWithoutWindowsIsNone)
+{
+    std::vector<std::string> log;
+    RecordingEffect effect("e", log);
+    const TimeWindow window = effect.refreshActive(1.0f);
+    EXPECT_EQ(window.start, 0.0f);
+    EXPECT_EQ(window.end, 0.0f);
+    EXPECT_FALSE(effect.active);
+}
+
+TEST(Timeline, ScheduleCreatesAtOnceAndSchedulingOrderIsDrawingOrder)
+{
+    std::vector<std::string> log;
+    RecordingEffect logo("logo", log), strip("strip", log), captions("captions", log),
+        visualiser("visualiser", log);
+    Timeline timeline;
+
+    EXPECT_EQ(timeline.schedule(&logo, 2.5f, LogoEnd), 0);
+    EXPECT_EQ(timeline.schedule(&strip, LogoEnd, TimeWindow::Never), 0);
+    EXPECT_EQ(timeline.schedule(&captions, LogoEnd, TimeWindow::Never), 0);
+    EXPECT_EQ(timeline.schedule(&visualiser, LogoEnd, TimeWindow::Never), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"logo.create", "strip.create", "captions.create",
+                                             "visualiser.create"}));
+
+    log.clear();
+    frame(timeline, 1.0f);
+    EXPECT_TRUE(log.empty());
+
+    frame(timeline, 3.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"logo.update", "logo.render"}));
+
+    log.clear();
+    frame(timeline, 10.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"strip.update", "captions.update", "visualiser.update",
+                                             "strip.render", "captions.render", "visualiser.render"}));
+    EXPECT_FLOAT_EQ(captions.lastLocalTime, 10.0f - LogoEnd);
+    // Nothing ever destroys the effects it schedules.
+    for (const std::string& call : log)
+        EXPECT_EQ(call.find("destroy"), std::string::npos);
+}
+
+TEST(Timeline, ClockReadsZeroUntilStartedThenCountsSeconds)
+{
+    Timeline timeline;
+    EXPECT_EQ(timeline.seconds(), 0.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(timeline.seconds(), 0.0f);
+
+    timeline.start();
+    const float atStart = timeline.seconds();
+    EXPECT_GE(atStart, 0.0f);
+    EXPECT_LT(atStart, 1.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const float later = timeline.seconds();
+    EXPECT_GE(later - atStart, 0.045f);
+    EXPECT_LT(later, 30.0f); // a generous bound: only catches a wrong unit
+}
