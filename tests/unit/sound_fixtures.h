@@ -1,0 +1,39 @@
+// Files and helpers shared by the audio layer's tests: a short demo album
+// made once per run, a two-tone sine MP3, a truncated MP3 and non-MP3 files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sound_test {
+
+constexpr int kRate = 44100;
+constexpr double kTrackSeconds = 1.5;
+
+constexpr int kSineFileRates[] = {kRate, 48000, 22050};
+// Sines centred on spectrum bands of a 64-band spectrum at kRate.
+constexpr int kSineLeftBand = 8;
+constexpr int kSineRightBand = 20;
+constexpr float kSineAmplitude = 0.8f;
+
+// Folder holding the files below, made on first use, removed at exit.
+const std::string& fixtureFolder();
+
+std::string trackPath(const char* fileName);   // a demo-album track
+// One second of two sines, left on kSineLeftBand, right on kSineRightBand,
+// in a file of one of kSineFileRates.
+std::string sinePath(int fileRate = kRate);
+std::string truncatedPath();   // the first half of a track's bytes
+std::string textPath();        // a text file named .mp3
+std::string emptyPath();       // an empty file named .mp3
+std::string noisePath();       // random bytes named .mp3
+
+
+// Interleaved stereo floats of a raw recording, e.g. SDL's disk driver file.
+std::vector<float> readFloats(const std::string& path);
+
+// Frames from the first to the last sample louder than `floor`.
+int audibleFrames(const std::vector<float>& stereo, float floor = 1e-4f);
+float peak(const std::vector<float>& stereo);
+
+}  // namespace sound_test
