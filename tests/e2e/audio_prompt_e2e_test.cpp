@@ -6,12 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-const char* const WarningTitle = "^Trzeci świat Veltrona$";
+// GTK sets a title that is not Latin-1 only as the UTF-8 name
+// (_NET_WM_NAME), which xdotool's name search does not read.
+std::string findByUtf8Title(const e2e::VirtualDisplay& display, const std::string& title)
+{
+    const auto deadline = e2e::Clock::now() + 20s;
+    while (e2e::Clock::now() < deadline) {
+        std::istringstream ids(display.xdotool("search --onlyvisible --class ."));
+        for (std::string id; std::getline(ids, id);) {
+            const std::string name = display.run("xprop -id " + id + " _NET_WM_NAME");
+            if (name.find("= \"" + title + "\"") != std::string::npos)
+                return id;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return "";
+}
 
 bool hasLine(const std::vector<std::string>& log, const std::string& prefix)
 {
@@ -25,7 +41,7 @@ protected:
         ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
         std::filesystem::create_directory_symlink(e2e::demoAlbum(10), player.workDir() / "music");
         player.start();
-        box = display.findWindow(WarningTitle);
+        box = findByUtf8Title(display, "Trzeci świat Veltrona");
         ASSERT_FALSE(box.empty()) << player.output();
     }
 
