@@ -29,6 +29,20 @@ std::vector<float> recordedSamples(const std::filesystem::path& file)
     return samples;
 }
 
+// Root mean square of each half second of the recording.
+std::vector<double> halfSecondLevels(const std::vector<float>& samples)
+{
+    std::vector<double> levels;
+    const std::size_t stretch = DeviceRate; // stereo: half a second
+    for (std::size_t start = 0; start + stretch <= samples.size(); start += stretch) {
+        double power = 0;
+        for (std::size_t i = start; i < start + stretch; ++i)
+            power += samples[i] * samples[i];
+        levels.push_back(std::sqrt(power / stretch));
+    }
+    return levels;
+}
+
 TEST(AlbumPlayback, PlaysFromTrackOneThroughTheEndOfTrackThirteenAndOn)
 {
     e2e::VirtualDisplay display;
@@ -69,16 +83,33 @@ TEST(AlbumPlayback, PlaysFromTrackOneThroughTheEndOfTrackThirteenAndOn)
     const double recordedSeconds = samples.size() / 2.0 / DeviceRate;
     EXPECT_GT(recordedSeconds, 26.0);
     EXPECT_LT(recordedSeconds, runSeconds + 1.0);
-    const std::size_t stretch = DeviceRate; // stereo: half a second
-    int silent = 0;
-    for (std::size_t start = 0; start + stretch <= samples.size(); start += stretch) {
-        double power = 0;
-        for (std::size_t i = start; i < start + stretch; ++i)
-            power += samples[i] * samples[i];
-        if (std::sqrt(power / stretch) < 0.01)
-            ++silent;
-    }
+    const std::vector<double> levels = halfSecondLevels(samples);
+    const auto silent = std::count_if(levels.begin(), levels.end(), [](double level) { return level < 0.01; });
     EXPECT_EQ(silent, 0);
+}
+
+TEST(AlbumPlayback, TheWheelTurnsTheVolumeDownToSilence)
+{
+    e2e::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
+    e2e::Player player{{.arguments = {"-d"}, .display = &display}};
+    player.start();
+    ASSERT_TRUE(player.waitForLogLine("Playback: entered Playing")) << player.output();
+    const std::string window = display.findWindow("^Kestrava$");
+    ASSERT_FALSE(window.empty());
+    std::this_thread::sleep_for(1500ms);
+
+    // Seventeen notches take the volume from 1 to 0; a few more stay at 0.
+    display.moveTo(window, 256, 300);
+    display.xdotool("click --repeat 20 --delay 20 5");
+    std::this_thread::sleep_for(2000ms);
+    display.pressKey(window, "Escape");
+    EXPECT_EQ(player.waitForExit(), 0) << player.output();
+
+    const std::vector<double> levels = halfSecondLevels(recordedSamples(player.workDir() / "audio.raw"));
+    ASSERT_GE(levels.size(), 6u);
+    EXPECT_GT(levels[1], 0.01);
+    EXPECT_EQ(levels[levels.size() - 2], 0.0);
 }
 
 } // namespace
