@@ -95,7 +95,8 @@ HRESULT Window::initialize()
 
     SystemCaps::instance().probe();
 
-    // The audio player is initialised here; its failure ends the start-up.
+    if (FAILED(audio.init(hwnd)))
+        return E_FAIL;
 
     createScene();
 
@@ -103,7 +104,7 @@ HRESULT Window::initialize()
     Timeline::instance().start();
     DebugConsole::instance().info("Window: timeline started");
 
-    // The album starts playing here, before the first frame.
+    audio.play();
 
     return startRenderThread();
 }
@@ -156,7 +157,7 @@ void Window::stopRenderThread()
 void Window::releaseResources()
 {
     stopRenderThread();
-    // The audio system is shut down here; it takes RenderMutex itself.
+    audio.shutdown(); // takes RenderMutex itself
     if (gDevice != nullptr) {
         gDevice->Release();
         gDevice = nullptr;
@@ -189,7 +190,10 @@ void Window::runMessageLoop(HACCEL accelerators)
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     while (msg.message != WM_QUIT) {
         const BOOL got = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
-        // The audio update runs here in every pass, under RenderMutex.
+        {
+            boost::mutex::scoped_lock lock(RenderMutex);
+            audio.update();
+        }
         if (got) {
             if (!TranslateAcceleratorW(hwnd, accelerators, &msg)) {
                 TranslateMessage(&msg);
@@ -234,9 +238,11 @@ LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
         PostMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
         break;
-    case WM_MOUSEWHEEL:
-        // The volume changes here by volumeChangeOf(wParam), under RenderMutex.
+    case WM_MOUSEWHEEL: {
+        boost::mutex::scoped_lock lock(RenderMutex);
+        audio.changeVolume(volumeChangeOf(wParam));
         break;
+    }
     default:
         break;
     }

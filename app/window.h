@@ -3,6 +3,7 @@
 // flags, the start-up and shut-down sequences, the message loop and the
 // render thread. A player derives from it and supplies the scene.
 
+#include "audio/audio_player.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/win/windows.h"
 
@@ -42,6 +43,9 @@ public:
     // The volume change of a wheel message: the signed wheel distance, from
     // the whole wParam read as a signed 32-bit number, times 0.0005.
     static float volumeChangeOf(WPARAM wParam);
+
+    // The album's sound; the window starts, feeds and ends it.
+    AudioPlayer audio;
 
 protected:
     // Sets the quit flag if needed and waits for the render thread to end.

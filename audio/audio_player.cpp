@@ -18,6 +18,12 @@ AudioPlayer::AudioPlayer(Dialogs& userDialogs)
 AudioPlayer::~AudioPlayer()
 {
     delete machine;
+    // A start-up that failed never reaches shutdown; its audio system would
+    // otherwise outlive the program's objects with its threads running.
+    if (system) {
+        system->close();
+        system->release();
+    }
     delete[] spectrumRight;
     delete[] spectrumLeft;
     for (TrackInfo* info : trackInfos)

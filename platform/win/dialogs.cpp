@@ -22,7 +22,12 @@ constexpr int ResponseRetry = 4;
 
 bool gtkReady()
 {
-    static const bool ready = gtk_init_check(nullptr, nullptr);
+    static const bool ready = [] {
+        // The rest of the program reads and writes numbers in the C locale;
+        // GTK would switch the whole process to the user's.
+        gtk_disable_setlocale();
+        return gtk_init_check(nullptr, nullptr) != FALSE;
+    }();
     return ready;
 }
 

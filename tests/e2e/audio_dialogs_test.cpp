@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <clocale>
 #include <functional>
 #include <string>
 
@@ -58,6 +59,8 @@ protected:
             GTEST_SKIP() << "needs an X display";
         // The file chooser stores its settings; keep them away from the desktop's.
         g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+        // A user locale that GTK would otherwise switch the process to.
+        g_setenv("LC_ALL", "C.UTF-8", TRUE);
     }
     void script(ScriptedUser& user) { g_timeout_add(20, actLikeAUser, &user); }
 
@@ -100,6 +103,7 @@ TEST_F(DesktopDialogs, WarningBoxShowsItsTextAndAnswersRetryOrCancel)
         EXPECT_EQ(kind, GTK_MESSAGE_WARNING);
     }
     EXPECT_EQ(visibleDialog(), nullptr);
+    EXPECT_STREQ(setlocale(LC_ALL, nullptr), "C"); // numbers still read and print as before
 }
 
 bool filterAccepts(GtkFileFilter* filter, const char* name)

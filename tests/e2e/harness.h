@@ -135,6 +135,27 @@ inline std::filesystem::path makeTempFolder(const char* prefix)
     return pattern;
 }
 
+// The demo album with tracks `seconds` long, made once per build folder by
+// the demo-album tool and shared by every test (and test process) after that.
+inline std::filesystem::path demoAlbum(int seconds)
+{
+    namespace fs = std::filesystem;
+    const fs::path album = fs::path(LUMNIKA_BINARY_DIR) / "tests" / ("demo-album-" + std::to_string(seconds) + "s");
+    if (fs::exists(album / ".complete"))
+        return album;
+    const fs::path partial = album.string() + ".partial-" + std::to_string(getpid());
+    fs::create_directories(partial);
+    const std::string command = std::string("\"") + LUMNIKA_BINARY_DIR + "/tools/demo-album\" --out \"" +
+                                partial.string() + "\" --seconds " + std::to_string(seconds) + " >/dev/null 2>&1";
+    std::error_code ignored;
+    if (std::system(command.c_str()) == 0) {
+        std::ofstream(partial / ".complete").put('\n');
+        fs::rename(partial, album, ignored); // another process may have won
+    }
+    fs::remove_all(partial, ignored);
+    return album;
+}
+
 // An Xvfb of the test's own on the first free display number from 90 on.
 class VirtualDisplay {
 public:
@@ -289,6 +310,7 @@ public:
         std::vector<std::string> arguments;
         const VirtualDisplay* display = nullptr; // null: no display at all
         bool linkPack = true;                    // the built lumnika.pak, if there is one
+        int albumSeconds = 10;                   // the demo album in the album folder; 0: none
         std::map<std::string, std::string> environment;
     };
 
@@ -299,6 +321,9 @@ public:
         std::error_code ignored;
         if (options.linkPack && std::filesystem::exists(pack))
             std::filesystem::create_symlink(pack, folder / "lumnika.pak", ignored);
+        if (options.albumSeconds > 0)
+            std::filesystem::create_directory_symlink(demoAlbum(options.albumSeconds),
+                                                      folder / "Kestrava  (2006)  Lumnika", ignored);
     }
 
     ~Player()

@@ -15,21 +15,36 @@ namespace audiotest {
 
 namespace {
 
+// A folder that lives until the test program ends.
+struct ProgramFolder {
+    explicit ProgramFolder(const std::string& name)
+        : path(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid())))
+    {
+        fs::create_directories(path);
+    }
+    ~ProgramFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    const fs::path path;
+};
+
 // The log file is opened where the first line is written; this folder holds
 // it for the whole test program.
 fs::path logFolder()
 {
-    static const fs::path folder = [] {
-        fs::path path = fs::temp_directory_path() / ("lumnika-audio-log-" + std::to_string(::getpid()));
-        fs::create_directories(path);
+    static const ProgramFolder folder("lumnika-audio-log");
+    static const bool opened = [] {
         fs::path previous = fs::current_path();
-        fs::current_path(path);
+        fs::current_path(folder.path);
         DebugConsole::instance().setLevel(DebugConsole::LevelInfo);
         DebugConsole::instance().info("Test: log opened");
         fs::current_path(previous);
-        return path;
+        return true;
     }();
-    return folder;
+    (void)opened;
+    return folder.path;
 }
 
 std::vector<std::string> logFileLines()
@@ -45,15 +60,18 @@ std::vector<std::string> logFileLines()
 
 const fs::path& demoAlbum()
 {
-    static const fs::path folder = [] {
-        fs::path path = fs::temp_directory_path() / ("lumnika-demo-album-" + std::to_string(::getpid()));
+    static const ProgramFolder folder("lumnika-demo-album");
+    static const bool made = [] {
         std::string command = std::string("\"") + LUMNIKA_BINARY_DIR + "/tools/demo-album\" --out \"" +
-                              path.string() + "\" --seconds " + std::to_string(DemoSeconds) + " >/dev/null";
-        if (std::system(command.c_str()) != 0)
+                              folder.path.string() + "\" --seconds " + std::to_string(DemoSeconds) +
+                              " >/dev/null";
+        bool succeeded = std::system(command.c_str()) == 0;
+        if (!succeeded)
             ADD_FAILURE() << "demo-album failed: " << command;
-        return path;
+        return succeeded;
     }();
-    return folder;
+    (void)made;
+    return folder.path;
 }
 
 LogLines::LogLines() : readSoFar(logFileLines().size()) {}

@@ -1,0 +1,86 @@
+// The real player started where the album is not: the warning box and the
+// open-file dialog appear on the display and are answered with the keyboard.
+
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// GTK sets a title that is not Latin-1 only as the UTF-8 name
+// (_NET_WM_NAME), which xdotool's name search does not read.
+std::string findByUtf8Title(const e2e::VirtualDisplay& display, const std::string& title)
+{
+    const auto deadline = e2e::Clock::now() + 20s;
+    while (e2e::Clock::now() < deadline) {
+        std::istringstream ids(display.xdotool("search --onlyvisible --class ."));
+        for (std::string id; std::getline(ids, id);) {
+            const std::string name = display.run("xprop -id " + id + " _NET_WM_NAME");
+            if (name.find("= \"" + title + "\"") != std::string::npos)
+                return id;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return "";
+}
+
+bool hasLine(const std::vector<std::string>& log, const std::string& prefix)
+{
+    return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+class AskingForTheAlbum : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
+        std::filesystem::create_directory_symlink(e2e::demoAlbum(10), player.workDir() / "music");
+        player.start();
+        box = findByUtf8Title(display, "Trzeci świat Veltrona");
+        ASSERT_FALSE(box.empty()) << player.output();
+    }
+
+    e2e::VirtualDisplay display;
+    e2e::Player player{{.arguments = {"-d"}, .display = &display, .albumSeconds = 0}};
+    std::string box;
+};
+
+TEST_F(AskingForTheAlbum, CancelEndsStartUpWithNothingPlaying)
+{
+    display.pressKey(box, "Escape");
+    EXPECT_EQ(player.waitForExit(), 0) << player.output();
+    const std::vector<std::string> log = player.logLines();
+    EXPECT_TRUE(hasLine(log, "  -  Window: fmod inited"));
+    EXPECT_FALSE(hasLine(log, "  -  Playback:"));
+    EXPECT_FALSE(hasLine(log, "  -  Window: timeline started"));
+}
+
+TEST_F(AskingForTheAlbum, RetryAndOneChosenFileFindTheWholeAlbumBesideIt)
+{
+    display.pressKey(box, "Return"); // Retry is the default button
+    const std::string dialog = display.findWindow("^Open$");
+    ASSERT_FALSE(dialog.empty());
+    display.moveTo(dialog, 100, 100);
+    display.xdotool("windowfocus " + dialog);
+    std::this_thread::sleep_for(500ms);
+    const std::string chosen = (player.workDir() / "music" / "01 - Slad.mp3").string();
+    display.xdotool("type --delay 30 '" + chosen + "'");
+    std::this_thread::sleep_for(500ms);
+    display.xdotool("key Return");
+
+    ASSERT_TRUE(player.waitForLogLine("Playback: entered Playing")) << player.output();
+    const std::vector<std::string> log = player.logLines();
+    EXPECT_TRUE(hasLine(log, "  -  Playback: 13 - Ostatni dzwiek.mp3 loaded"));
+    const std::string window = display.findWindow("^Kestrava$");
+    ASSERT_FALSE(window.empty());
+    display.pressKey(window, "Escape");
+    EXPECT_EQ(player.waitForExit(), 0) << player.output();
+    EXPECT_FALSE(hasLine(player.logLines(), " !!! "));
+}
+
+} // namespace
