@@ -1,6 +1,7 @@
 // The Direct3D object: the factory of devices.
 
 #include "platform/gfx/d3d9.h"
+#include "platform/gfx/gl_device.h"
 
 #include <atomic>
 
@@ -18,12 +19,21 @@ public:
         return left;
     }
 
-    HRESULT CreateDevice(UINT, D3DDEVTYPE, HWND, DWORD, D3DPRESENT_PARAMETERS*,
+    HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE, HWND hFocusWindow, DWORD,
+                         D3DPRESENT_PARAMETERS* pPresentationParameters,
                          IDirect3DDevice9** ppReturnedDeviceInterface) override
     {
-        if (ppReturnedDeviceInterface != nullptr)
-            *ppReturnedDeviceInterface = nullptr;
-        return D3DERR_NOTAVAILABLE;
+        if (ppReturnedDeviceInterface == nullptr || pPresentationParameters == nullptr)
+            return D3DERR_INVALIDCALL;
+        *ppReturnedDeviceInterface = nullptr;
+        if (Adapter != D3DADAPTER_DEFAULT)
+            return D3DERR_INVALIDCALL;
+        // Whatever the flags say, the device takes its lock in every call and
+        // processes vertices in GL.
+        HWND window = pPresentationParameters->hDeviceWindow != nullptr ? pPresentationParameters->hDeviceWindow
+                                                                        : hFocusWindow;
+        *ppReturnedDeviceInterface = GlDevice::create(window, pPresentationParameters);
+        return *ppReturnedDeviceInterface != nullptr ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
 
 private:

@@ -1,0 +1,55 @@
+// Deferred deletion of GL objects and the link back to the device.
+
+#include "platform/gfx/device_core.h"
+
+void DeviceCore::retireBuffer(GLuint name)
+{
+    std::lock_guard<std::mutex> guard(retireMutex_);
+    if (device_ != nullptr && name != 0)
+        buffers_.push_back(name);
+}
+
+void DeviceCore::retireTexture(GLuint name)
+{
+    std::lock_guard<std::mutex> guard(retireMutex_);
+    if (device_ != nullptr && name != 0)
+        textures_.push_back(name);
+}
+
+void DeviceCore::retireFramebuffer(GLuint name)
+{
+    std::lock_guard<std::mutex> guard(retireMutex_);
+    if (device_ != nullptr && name != 0)
+        framebuffers_.push_back(name);
+}
+
+void DeviceCore::deleteRetired()
+{
+    std::lock_guard<std::mutex> guard(retireMutex_);
+    if (!framebuffers_.empty())
+        glDeleteFramebuffers(static_cast<GLsizei>(framebuffers_.size()), framebuffers_.data());
+    if (!textures_.empty())
+        glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    if (!buffers_.empty())
+        glDeleteBuffers(static_cast<GLsizei>(buffers_.size()), buffers_.data());
+    framebuffers_.clear();
+    textures_.clear();
+    buffers_.clear();
+}
+
+IDirect3DDevice9* DeviceCore::device()
+{
+    std::lock_guard<std::mutex> guard(retireMutex_);
+    return device_;
+}
+
+void DeviceCore::setDevice(IDirect3DDevice9* device)
+{
+    std::lock_guard<std::mutex> guard(retireMutex_);
+    device_ = device;
+    if (device_ == nullptr) {
+        buffers_.clear();
+        textures_.clear();
+        framebuffers_.clear();
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Textures and surfaces. Every texture is a GL_RGBA8 texture filled from
+// B, G, R, A bytes, row 0 at the top. Ordinary textures keep their pixels in
+// memory (locked and written there, uploaded at the next draw that samples
+// them); render targets live only in GL, behind a framebuffer object, with
+// row 0 of the GL texture as the top row of the picture, like every target.
+
+#include "platform/gfx/d3d9.h"
+#include "platform/gfx/device_core.h"
+#include "platform/gfx/ref_counted.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Texture final : public RefCounted<IDirect3DTexture9> {
+public:
+    Texture(std::shared_ptr<DeviceCore> core, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+            D3DPOOL pool);
+    ~Texture() override;
+
+    HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD GetLevelCount() override { return levelCount(); }
+    HRESULT GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) override;
+    HRESULT GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) override;
+    HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
+    HRESULT UnlockRect(UINT Level) override;
+
+    bool isRenderTarget() const { return (usage_ & D3DUSAGE_RENDERTARGET) != 0; }
+    UINT width(UINT level = 0) const;
+    UINT height(UINT level = 0) const;
+    UINT levelCount() const { return static_cast<UINT>(levels_.size()); }
+    // The GL texture, made or refreshed as needed; device lock and context held.
+    GLuint glTexture();
+    // The framebuffer of a render target (0 for other textures); same rules.
+    GLuint glFramebuffer();
+
+private:
+    std::shared_ptr<DeviceCore> core_;
+    UINT width_, height_;
+    DWORD usage_;
+    D3DFORMAT format_;
+    D3DPOOL pool_;
+    std::vector<std::vector<std::uint8_t>> levels_;  // pixels of ordinary textures; empty for targets
+    int lockedLevels_ = 0;
+    bool changed_ = true;
+    GLuint texture_ = 0;
+    GLuint framebuffer_ = 0;
+};
+
+class Surface final : public RefCounted<IDirect3DSurface9> {
+public:
+    // A level of a texture: keeps the texture alive.
+    Surface(Texture* texture, UINT level);
+    // A surface in system memory, to read targets into.
+    Surface(std::shared_ptr<DeviceCore> core, UINT width, UINT height, D3DFORMAT format);
+
+    HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+    HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override;
+    HRESULT LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
+    HRESULT UnlockRect() override;
+
+    Texture* texture() const { return texture_.get(); }  // null for system memory
+    UINT level() const { return level_; }
+    UINT width() const;
+    UINT height() const;
+    std::vector<std::uint8_t>& memoryPixels() { return pixels_; }
+
+private:
+    std::shared_ptr<DeviceCore> core_;
+    Ref<Texture> texture_;
+    UINT level_ = 0;
+    UINT width_ = 0, height_ = 0;
+    D3DFORMAT format_ = D3DFMT_A8R8G8B8;
+    std::vector<std::uint8_t> pixels_;
+    bool locked_ = false;
+};
+
+// Levels of a full mipmap chain down to 1 x 1.
+UINT fullChainLevels(UINT width, UINT height);

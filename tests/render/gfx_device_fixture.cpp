@@ -1,0 +1,126 @@
+// The device fixture of the render tests.
+
+#include "gfx_device_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+bool colorMatch(D3DCOLOR a, D3DCOLOR b, int maxDifference)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (std::abs(difference) > maxDifference)
+            return false;
+    }
+    return true;
+}
+
+void savePpm(const std::string& path, const Image& image)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return;
+    std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
+    for (std::uint32_t pixel : image.pixels) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
+                                      static_cast<unsigned char>(pixel)};
+        std::fwrite(rgb, 1, 3, file);
+    }
+    std::fclose(file);
+}
+
+std::string testOutputDir()
+{
+    const std::string dir = std::string(LUMNIKA_BINARY_DIR) + "/test-output/gfx";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void DeviceTest::SetUp()
+{
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    window_ = SDL_CreateWindow("gfx test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(nullptr, window_) << SDL_GetError();
+    handle_.sdl = window_;
+    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(nullptr, d3d_);
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.Windowed = TRUE;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.BackBufferFormat = D3DFMT_UNKNOWN;
+    parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    ASSERT_EQ(D3D_OK, d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &handle_,
+                                         D3DCREATE_MULTITHREADED | D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
+                                         &device_));
+    ASSERT_EQ(static_cast<UINT>(kSize), parameters.BackBufferWidth);
+    ASSERT_EQ(static_cast<UINT>(kSize), parameters.BackBufferHeight);
+}
+
+void DeviceTest::TearDown()
+{
+    if (device_ != nullptr) {
+        EXPECT_EQ(0u, device_->Release());
+    }
+    if (d3d_ != nullptr)
+        d3d_->Release();
+    if (window_ != nullptr)
+        SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Image DeviceTest::readTarget()
+{
+    Image image;
+    IDirect3DSurface9* target = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    D3DSURFACE_DESC desc{};
+    if (device_->GetRenderTarget(0, &target) != D3D_OK)
+        return image;
+    target->GetDesc(&desc);
+    if (device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                             nullptr) == D3D_OK &&
+        device_->GetRenderTargetData(target, copy) == D3D_OK) {
+        D3DLOCKED_RECT locked{};
+        copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+        image.width = static_cast<int>(desc.Width);
+        image.height = static_cast<int>(desc.Height);
+        image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+        for (int y = 0; y < image.height; ++y)
+            std::memcpy(&image.pixels[static_cast<std::size_t>(y) * image.width],
+                        static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, desc.Width * 4);
+        copy->UnlockRect();
+    }
+    if (copy != nullptr)
+        copy->Release();
+    target->Release();
+    return image;
+}
+
+IDirect3DVertexBuffer9* DeviceTest::makeVertexBuffer(const void* data, UINT bytes, DWORD fvf)
+{
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    EXPECT_EQ(D3D_OK, device_->CreateVertexBuffer(bytes, 0, fvf, D3DPOOL_DEFAULT, &buffer, nullptr));
+    void* locked = nullptr;
+    EXPECT_EQ(D3D_OK, buffer->Lock(0, 0, &locked, 0));
+    std::memcpy(locked, data, bytes);
+    EXPECT_EQ(D3D_OK, buffer->Unlock());
+    return buffer;
+}
+
+void DeviceTest::drawQuad(float left, float top, float right, float bottom, D3DCOLOR diffuse)
+{
+    const ScreenVertex quad[4] = {
+        {left, top, 0.0f, 1.0f, diffuse, 0.0f, 0.0f},
+        {right, top, 0.0f, 1.0f, diffuse, 1.0f, 0.0f},
+        {left, bottom, 0.0f, 1.0f, diffuse, 0.0f, 1.0f},
+        {right, bottom, 0.0f, 1.0f, diffuse, 1.0f, 1.0f},
+    };
+    IDirect3DVertexBuffer9* buffer = makeVertexBuffer(quad, sizeof quad, kScreenVertexFvf);
+    device_->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    device_->SetFVF(kScreenVertexFvf);
+    EXPECT_EQ(D3D_OK, device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2));
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
