@@ -3,6 +3,7 @@
 // log first and last.
 #include "app/debug_console.h"
 #include "app/render_mutex.h"
+#include "app/system_caps.h"
 #include "app/timeline.h"
 #include "archive/resource_manager.h"
 
@@ -10,6 +11,7 @@ namespace {
 DebugConsole console;
 Timeline timeline;
 ResourceManager resources;
+SystemCaps systemCaps;
 } // namespace
 
 boost::mutex RenderMutex;
@@ -17,3 +19,4 @@ boost::mutex RenderMutex;
 DebugConsole& DebugConsole::instance() { return console; }
 Timeline& Timeline::instance() { return timeline; }
 ResourceManager* ResourceManager::instance() { return &resources; }
+SystemCaps& SystemCaps::instance() { return systemCaps; }

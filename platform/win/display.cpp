@@ -12,6 +12,10 @@ bool ensureVideo()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The layer lives on X11 (shapes, pointer, visibility). Without an X
+    // display there is no screen: SDL's off-screen driver must not stand in.
+    // SDL_VIDEODRIVER in the environment still wins over this.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+// The album player's window: the scene drawn over the framework's window.
+
+#include "app/window.h"
+
+class PlayerWindow : public Window {
+public:
+    PlayerWindow() = default;
+    ~PlayerWindow() override = default;
+
+    void releaseResources() override;
+    HRESULT createScene() override;
+    void renderScene() override;
+    void updateScene(float t) override;
+};

@@ -1,0 +1,41 @@
+// The render thread: one frame, then a pause that brings the period to
+// about 18 ms. The pacing is open-loop: a slow frame is not caught up.
+#include "app/window.h"
+
+#include "app/render_mutex.h"
+#include "app/timeline.h"
+
+void Window::MainRenderingThread::operator()() const
+{
+    while (!window->quitRequested) {
+        float elapsed = 0;
+        if (window->active && window->ready)
+            elapsed = window->renderFrame();
+        Sleep(static_cast<DWORD>(framePause(elapsed)));
+    }
+}
+
+int Window::framePause(float elapsed)
+{
+    const int pause = static_cast<int>(18 - 1000 * elapsed);
+    return pause < 0 ? 0 : pause;
+}
+
+float Window::renderFrame()
+{
+    boost::mutex::scoped_lock lock(RenderMutex);
+    if (!active || !ready)
+        return 0;
+    const float t = Timeline::instance().seconds();
+    updateScene(t);
+
+    HDC dc = GetWindowDC(hwnd);
+    RECT box;
+    if (GetClipBox(dc, &box) == NULLREGION)
+        Sleep(20); // nothing can be seen: keep time moving, draw nothing
+    else
+        renderScene();
+    ReleaseDC(hwnd, dc);
+
+    return Timeline::instance().seconds() - t;
+}

@@ -1,0 +1,235 @@
+#include "app/window.h"
+
+#include "app/debug_console.h"
+#include "app/device.h"
+#include "app/render_mutex.h"
+#include "app/system_caps.h"
+#include "app/timeline.h"
+#include "platform/gfx/dxerr.h"
+#include "resources/resource_ids.h"
+
+#include <boost/function.hpp>
+
+#include <algorithm>
+
+IDirect3DDevice9* gDevice = nullptr;
+
+namespace {
+
+constexpr const char16_t* WindowClassName = u"Kestrava";
+constexpr int WindowWidth = 512;
+constexpr int WindowHeight = 512;
+
+} // namespace
+
+Window::Window() : windowClass{}
+{
+    registerWindowClass();
+}
+
+Window::~Window()
+{
+    stopRenderThread();
+    UnregisterClassW(WindowClassName, windowClass.hInstance);
+}
+
+void Window::registerWindowClass()
+{
+    windowClass.cbSize = sizeof(WNDCLASSEXW);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(IDI_PROGRAM));
+    windowClass.lpszClassName = WindowClassName;
+    RegisterClassExW(&windowClass);
+}
+
+void Window::createMainWindow()
+{
+    DEVMODEW mode{};
+    EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode);
+    // A screen smaller than the window keeps the window's corner on it.
+    const int x = std::max(0, (static_cast<int>(mode.dmPelsWidth) - WindowWidth) >> 1);
+    const int y = std::max(0, (static_cast<int>(mode.dmPelsHeight) - WindowHeight) >> 1);
+
+    hwnd = CreateWindowExW(0, WindowClassName, u"Kestrava", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS, x, y,
+                           WindowWidth, WindowHeight, nullptr, nullptr, windowClass.hInstance, nullptr);
+    DebugConsole::instance().info("Window: window created, (%d, %d) : %dx%d", x, y, WindowWidth, WindowHeight);
+
+    previousWindowProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(staticWindowProc)));
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+LRESULT Window::staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (window != nullptr) {
+        if (auto* owner = reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+            return owner->handleMessage(message, wParam, lParam);
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HRESULT Window::initialize()
+{
+    createMainWindow();
+
+    // The pack file is mounted here, before the device.
+
+    if (HRESULT hr = createDevice(); FAILED(hr))
+        return hr;
+    DebugConsole::instance().info("Window: d3d device created, windowed mode");
+
+    SystemCaps::instance().probe();
+
+    // The audio player is initialised here; its failure ends the start-up.
+
+    createScene();
+
+    // Time 0 of every effect is now: loading the scene does not count.
+    Timeline::instance().start();
+    DebugConsole::instance().info("Window: timeline started");
+
+    // The album starts playing here, before the first frame.
+
+    return startRenderThread();
+}
+
+HRESULT Window::createDevice()
+{
+    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (direct3d == nullptr)
+        return E_FAIL;
+
+    D3DPRESENT_PARAMETERS presentation{};
+    presentation.Windowed = TRUE;
+    presentation.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    presentation.BackBufferFormat = D3DFMT_UNKNOWN;
+    presentation.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+
+    // The capabilities are probed once the device exists, so this reads the
+    // flag's initial value: software vertex processing.
+    const DWORD vertexProcessing = SystemCaps::instance().hardwareVertexProcessing
+                                       ? D3DCREATE_HARDWARE_VERTEXPROCESSING
+                                       : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+    const HRESULT hr = direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
+                                              D3DCREATE_MULTITHREADED | vertexProcessing, &presentation, &gDevice);
+    if (FAILED(hr)) {
+        DebugConsole::instance().error("Kestrava: D3D(%s)", toAnsi(DXGetErrorString(hr)).c_str());
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT Window::startRenderThread()
+{
+    try {
+        renderThread = boost::thread(boost::function<void()>(MainRenderingThread{this}));
+    } catch (const boost::thread_resource_error&) {
+        DebugConsole::instance().error("Window: render thread not started");
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+void Window::stopRenderThread()
+{
+    if (!quitRequested)
+        requestQuit();
+    if (renderThread.joinable())
+        renderThread.join();
+}
+
+void Window::releaseResources()
+{
+    stopRenderThread();
+    // The audio system is shut down here; it takes RenderMutex itself.
+    if (gDevice == nullptr && direct3d == nullptr)
+        return; // already released: a close that follows Escape
+    if (gDevice != nullptr) {
+        gDevice->Release();
+        gDevice = nullptr;
+    }
+    if (direct3d != nullptr) {
+        direct3d->Release();
+        direct3d = nullptr;
+    }
+    DebugConsole::instance().info("Window: window destroyed, resources released");
+}
+
+int Window::run()
+{
+    if (FAILED(initialize()))
+        return 0;
+    {
+        boost::mutex::scoped_lock lock(RenderMutex);
+        active = true;
+        ready = true;
+    }
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    UpdateWindow(hwnd);
+    runMessageLoop(LoadAcceleratorsW(windowClass.hInstance, MAKEINTRESOURCEW(IDR_ACCELERATORS)));
+    return 0;
+}
+
+void Window::runMessageLoop(HACCEL accelerators)
+{
+    MSG msg{};
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    while (msg.message != WM_QUIT) {
+        const BOOL got = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+        // The audio update runs here in every pass, under RenderMutex.
+        if (got) {
+            if (!TranslateAcceleratorW(hwnd, accelerators, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        } else {
+            Sleep(10);
+        }
+    }
+}
+
+void Window::requestQuit()
+{
+    boost::mutex::scoped_lock lock(RenderMutex);
+    quitRequested = true;
+}
+
+LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_DESTROY:
+        releaseResources();
+        PostQuitMessage(0);
+        return 0;
+    case WM_PAINT:
+        ValidateRect(hwnd, nullptr);
+        return 0;
+    case WM_CLOSE:
+        requestQuit();
+        break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == ID_QUIT) {
+            requestQuit();
+            SendMessageW(hwnd, WM_DESTROY, 0, 0);
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        PostMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        break;
+    case WM_MOUSEWHEEL:
+        // The volume changes here by volumeChangeOf(wParam), under RenderMutex.
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+float Window::volumeChangeOf(WPARAM wParam)
+{
+    const std::int32_t packed = static_cast<std::int32_t>(static_cast<std::uint32_t>(wParam));
+    const std::int32_t distance = packed / 65535;
+    return static_cast<float>(distance * 0.0005);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The window framework: the main window, the Direct3D objects, the run
+// flags, the start-up and shut-down sequences, the message loop and the
+// render thread. A player derives from it and supplies the scene.
+
+#include "platform/gfx/d3d9.h"
+#include "platform/win/windows.h"
+
+#include <boost/thread/thread.hpp>
+
+#include <atomic>
+
+class Window {
+public:
+    Window();
+
+    virtual HRESULT initialize();
+    virtual void releaseResources();
+    virtual HRESULT createScene() = 0;
+    virtual ~Window();
+    virtual int run();
+    virtual void renderScene() = 0;
+    virtual void updateScene(float t) = 0;
+    virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The render loop, run on the render thread: one frame about every 18 ms
+    // until the quit flag is seen.
+    struct MainRenderingThread {
+        Window* window;
+        void operator()() const;
+    };
+
+    void registerWindowClass();
+    void createMainWindow();
+    static LRESULT staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    void requestQuit();
+    float renderFrame();
+
+    // The pause after a frame that took elapsed seconds, in whole ms.
+    static int framePause(float elapsed);
+    // The volume change of a wheel message: the signed wheel distance, from
+    // the whole wParam read as a signed 32-bit number, times 0.0005.
+    static float volumeChangeOf(WPARAM wParam);
+
+protected:
+    // Sets the quit flag if needed and waits for the render thread to end.
+    void stopRenderThread();
+
+    WNDCLASSEXW windowClass;
+    HWND hwnd = nullptr;
+    IDirect3D9* direct3d = nullptr;
+    WNDPROC previousWindowProc = nullptr;
+    std::atomic<bool> active{false};
+    std::atomic<bool> ready{false};
+    std::atomic<bool> quitRequested{false};
+    boost::thread renderThread;
+
+private:
+    HRESULT createDevice();
+    HRESULT startRenderThread();
+    void runMessageLoop(HACCEL accelerators);
+};

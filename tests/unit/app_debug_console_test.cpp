@@ -1,0 +1,189 @@
+#include "app/debug_console.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class LogFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/lumnika-log-XXXXXX";
+        folder = mkdtemp(pattern);
+        path = folder / "coredump";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::vector<std::string> lines() const
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<std::string> result;
+        std::string line;
+        while (std::getline(in, line))
+            result.push_back(line);
+        return result;
+    }
+
+    std::string contents() const
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path folder;
+    std::filesystem::path path;
+};
+
+std::tm timeOf(int weekday, int day, int month, int year, int hour, int minute, int second)
+{
+    std::tm t{};
+    t.tm_wday = weekday;
+    t.tm_mday = day;
+    t.tm_mon = month - 1;
+    t.tm_year = year - 1900;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+TEST(DebugConsoleTime, WeekdayAndNoLeadingZeros)
+{
+    EXPECT_EQ(DebugConsole::formatTime(timeOf(0, 14, 1, 2007, 9, 5, 3)), "Sun 14/1/2007 9:5:3");
+    EXPECT_EQ(DebugConsole::formatTime(timeOf(6, 31, 12, 2026, 23, 59, 59)), "Sat 31/12/2026 23:59:59");
+    EXPECT_EQ(DebugConsole::formatTime(timeOf(3, 1, 10, 2025, 0, 0, 0)), "Wed 1/10/2025 0:0:0");
+}
+
+TEST_F(LogFile, HeaderThenPrefixedLines)
+{
+    {
+        DebugConsole console(path.string());
+        console.setLevel(DebugConsole::LevelInfo);
+        console.info("Window: window created, (%d, %d) : %dx%d", 384, 256, 512, 512);
+        console.warning("a warning");
+        console.error("Kestrava: D3D(%s)", "D3DERR_NOTAVAILABLE");
+    }
+    const auto log = lines();
+    ASSERT_EQ(log.size(), 9u);
+    EXPECT_EQ(log[0], "");
+    EXPECT_EQ(log[1], "     Dravik debug console");
+    EXPECT_EQ(log[2].rfind("     Created at ", 0), 0u);
+#ifdef NDEBUG
+    EXPECT_EQ(log[3], "     Build type: [Linux for Retail]");
+#else
+    EXPECT_EQ(log[3], "     Build type: [Linux for Debug]");
+#endif
+    EXPECT_EQ(log[4], "     " + std::string(39, '='));
+    EXPECT_EQ(log[5], "");
+    EXPECT_EQ(log[6], "  -  Window: window created, (384, 256) : 512x512");
+    EXPECT_EQ(log[7], "  *  a warning");
+    EXPECT_EQ(log[8], " !!! Kestrava: D3D(D3DERR_NOTAVAILABLE)");
+    EXPECT_EQ(contents().find('\r'), std::string::npos);
+    EXPECT_EQ(contents().back(), '\n');
+}
+
+TEST_F(LogFile, CreatedAtIsTodaysLocalTime)
+{
+    {
+        DebugConsole console(path.string());
+        console.error("x");
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string created = lines().at(2).substr(std::string("     Created at ").size());
+    const std::string today = DebugConsole::formatTime(local);
+    // Same weekday and date; the clock may have moved on by a second.
+    EXPECT_EQ(created.substr(0, created.find(' ', 4)), today.substr(0, today.find(' ', 4)));
+}
+
+TEST_F(LogFile, BelowThresholdWritesNoFileAndKeepsAnOldOne)
+{
+    {
+        std::ofstream old(path);
+        old << "previous run\n";
+    }
+    {
+        DebugConsole console(path.string());
+        console.setLevel(DebugConsole::LevelError);
+        console.info("not written");
+        console.warning("not written either");
+    }
+    EXPECT_EQ(contents(), "previous run\n");
+
+    {
+        DebugConsole console(path.string());
+        console.setLevel(DebugConsole::LevelError);
+        console.info("dropped");
+        console.error("first error");
+    }
+    const auto log = lines();
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[6], " !!! first error");
+}
+
+TEST_F(LogFile, MessagesUpTo1023CharactersWholeLongerOnesCut)
+{
+    const std::string exact(1023, 'a');
+    const std::string longer = std::string(1023, 'b') + "cut off";
+    {
+        DebugConsole console(path.string());
+        console.setLevel(DebugConsole::LevelInfo);
+        console.info("%s", exact.c_str());
+        console.info("%s", longer.c_str());
+        console.info("next");
+    }
+    const auto log = lines();
+    ASSERT_EQ(log.size(), 9u);
+    EXPECT_EQ(log[6], "  -  " + exact);
+    EXPECT_EQ(log[7], "  -  " + std::string(1023, 'b'));
+    EXPECT_EQ(log[8], "  -  next");
+}
+
+TEST_F(LogFile, TwoThreadsNeverMixALine)
+{
+    constexpr int linesPerThread = 2000;
+    {
+        DebugConsole console(path.string());
+        console.setLevel(DebugConsole::LevelInfo);
+        auto writer = [&console](char letter) {
+            const std::string body(200, letter);
+            for (int i = 0; i < linesPerThread; ++i)
+                console.info("%s %d", body.c_str(), i);
+        };
+        std::thread ui(writer, 'u');
+        std::thread render(writer, 'r');
+        ui.join();
+        render.join();
+    }
+    const auto log = lines();
+    ASSERT_EQ(log.size(), 6u + 2 * linesPerThread);
+    int seen[2] = {0, 0};
+    for (std::size_t i = 6; i < log.size(); ++i) {
+        const std::string& line = log[i];
+        ASSERT_GE(line.size(), 5u + 200u);
+        const char letter = line[5];
+        ASSERT_TRUE(letter == 'u' || letter == 'r') << line;
+        EXPECT_EQ(line.substr(0, 5 + 200), "  -  " + std::string(200, letter));
+        const int index = letter == 'u' ? 0 : 1;
+        EXPECT_EQ(line.substr(5 + 201), std::to_string(seen[index]++));
+    }
+}
+
+TEST(ToAnsi, WideTextBecomesUtf8)
+{
+    EXPECT_EQ(toAnsi(u"D3DERR_NOTAVAILABLE"), "D3DERR_NOTAVAILABLE");
+    EXPECT_EQ(toAnsi(u"Za\u017C\u00F3\u0142\u0107"), "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87");
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "app/system_caps.h"
+#include "app/window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FramePacing, PauseFillsTheFrameUpTo18ms)
+{
+    const struct {
+        float elapsed;
+        int pause;
+    } cases[] = {
+        {0.0f, 18}, {0.005f, 13}, {0.0175f, 0}, {0.018f, 0}, {0.020f, 0}, {1.5f, 0}, {0.0001f, 17},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Window::framePause(c.elapsed), c.pause) << c.elapsed;
+}
+
+WPARAM wheelMessage(short distance, WORD keys)
+{
+    return MAKEWPARAM(keys, static_cast<WORD>(distance));
+}
+
+TEST(WheelVolume, OneNotchIsSixHundredthsWhateverKeysAreHeld)
+{
+    const WORD keyStates[] = {0, MK_SHIFT, MK_CONTROL, MK_SHIFT | MK_CONTROL | MK_LBUTTON};
+    for (WORD keys : keyStates) {
+        EXPECT_FLOAT_EQ(Window::volumeChangeOf(wheelMessage(120, keys)), 0.06f) << keys;
+        EXPECT_FLOAT_EQ(Window::volumeChangeOf(wheelMessage(-120, keys)), -0.06f) << keys;
+        EXPECT_FLOAT_EQ(Window::volumeChangeOf(wheelMessage(-360, keys)), -0.18f) << keys;
+    }
+    EXPECT_FLOAT_EQ(Window::volumeChangeOf(wheelMessage(0, MK_SHIFT)), 0.0f);
+}
+
+TEST(SystemCapsTest, ShaderVersionTests)
+{
+    SystemCaps caps;
+    EXPECT_FALSE(caps.pixelShaderAtLeast(1, 1));
+    caps.pixelShaderVersion = 0; // a device without pixel shaders
+    EXPECT_FALSE(caps.pixelShaderAtLeast(1, 1));
+    for (unsigned version : {0xFFFF0101u, 0xFFFF0104u, 0xFFFF0200u}) {
+        caps.pixelShaderVersion = version;
+        EXPECT_TRUE(caps.pixelShaderAtLeast(1, 1)) << std::hex << version;
+    }
+    caps.pixelShaderVersion = 0xFFFF0100u;
+    EXPECT_FALSE(caps.pixelShaderAtLeast(1, 1));
+
+    caps.vertexShaderVersion = 0xFFFE0200u;
+    EXPECT_TRUE(caps.vertexShaderAtLeast(1, 1));
+    EXPECT_TRUE(caps.vertexShaderAtLeast(2, 0));
+    EXPECT_FALSE(caps.vertexShaderAtLeast(3, 0));
+}
+
+TEST(SystemCapsTest, QuarterSecondOfCyclesAsMegahertz)
+{
+    EXPECT_EQ(SystemCaps::megahertzFromQuarterSecond(600000000), 2400);
+    EXPECT_EQ(SystemCaps::megahertzFromQuarterSecond(250000000), 1000);
+    EXPECT_EQ(SystemCaps::megahertzFromQuarterSecond(249999999), 999);
+    // More than 2^32 cycles in a quarter second must not overflow.
+    EXPECT_EQ(SystemCaps::megahertzFromQuarterSecond(5000000000LL), 20000);
+}
+
+} // namespace
