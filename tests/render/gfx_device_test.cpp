@@ -1,0 +1,217 @@
+// Device creation, capabilities, render targets across frames and the hand-
+// over of the context between threads, on a real GL context.
+
+#include "gfx_device_fixture.h"
+
+#include "platform/gfx/dxerr.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+void selectTexture(IDirect3DDevice9* device)
+{
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+}
+
+void selectDiffuse(IDirect3DDevice9* device)
+{
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+}
+
+// Makes `texture` level 0 the render target, runs `draw`, and puts the
+// previous target back.
+template <class Draw>
+void drawInto(IDirect3DDevice9* device, IDirect3DTexture9* texture, Draw draw)
+{
+    IDirect3DSurface9* saved = nullptr;
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(D3D_OK, device->GetRenderTarget(0, &saved));
+    ASSERT_EQ(D3D_OK, texture->GetSurfaceLevel(0, &surface));
+    ASSERT_EQ(D3D_OK, device->SetRenderTarget(0, surface));
+    draw();
+    ASSERT_EQ(D3D_OK, device->SetRenderTarget(0, saved));
+    surface->Release();
+    saved->Release();
+}
+
+TEST(GfxDeviceCreation, WithoutAWindowTheDeviceIsNotAvailable)
+{
+    EXPECT_EQ(nullptr, Direct3DCreate9(31));
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(nullptr, d3d);
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.Windowed = TRUE;
+    IDirect3DDevice9* device = reinterpret_cast<IDirect3DDevice9*>(&parameters);
+    HRESULT result = d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MULTITHREADED,
+                                       &parameters, &device);
+    EXPECT_EQ(D3DERR_NOTAVAILABLE, result);
+    EXPECT_EQ(nullptr, device);
+    EXPECT_EQ(std::u16string(u"D3DERR_NOTAVAILABLE"), DXGetErrorString(result));
+
+    HWND__ empty{};
+    EXPECT_EQ(D3DERR_NOTAVAILABLE, d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &empty,
+                                                     D3DCREATE_MULTITHREADED, &parameters, &device));
+
+    // A window made without OpenGL cannot carry the device either.
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO));
+    SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(nullptr, plain);
+    HWND__ plainHandle{plain};
+    EXPECT_EQ(D3DERR_NOTAVAILABLE, d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &plainHandle,
+                                                     D3DCREATE_MULTITHREADED, &parameters, &device));
+    SDL_DestroyWindow(plain);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(0u, d3d->Release());
+}
+
+using GfxDevice = DeviceTest;
+
+TEST_F(GfxDevice, ReportsHardwareTransformAndShaderModelTwo)
+{
+    D3DCAPS9 caps{};
+    ASSERT_EQ(D3D_OK, device_->GetDeviceCaps(&caps));
+    EXPECT_NE(0u, caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT);
+    EXPECT_EQ(0xFFFE0200u, caps.VertexShaderVersion);
+    EXPECT_EQ(0xFFFF0200u, caps.PixelShaderVersion);
+}
+
+TEST_F(GfxDevice, TheEnvironmentCanHideTheShaders)
+{
+    setenv("LUMNIKA_GFX_NO_SHADERS", "1", 1);
+    TearDown();
+    SetUp();
+    unsetenv("LUMNIKA_GFX_NO_SHADERS");
+    D3DCAPS9 caps{};
+    ASSERT_EQ(D3D_OK, device_->GetDeviceCaps(&caps));
+    EXPECT_EQ(0u, caps.VertexShaderVersion);
+    EXPECT_EQ(0u, caps.PixelShaderVersion);
+    EXPECT_NE(0u, caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT);
+}
+
+TEST_F(GfxDevice, RenderTargetKeepsItsContentFromFrameToFrame)
+{
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(D3D_OK, device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                             &target, nullptr));
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+
+    // Frame 1: red target with a green left half. Drawn outside a scene, as
+    // the strip paints before the frame's scene.
+    selectDiffuse(device_);
+    drawInto(device_, target, [&] {
+        EXPECT_EQ(D3D_OK, device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0));
+        drawQuad(0, 0, 32, 64, 0xFF00FF00);
+    });
+    ASSERT_EQ(D3D_OK, device_->Present(nullptr, nullptr, nullptr, nullptr));
+
+    // Frame 2: a white band over the top eight rows, without clearing.
+    drawInto(device_, target, [&] { drawQuad(0, 0, 64, 8, 0xFFFFFFFF); });
+    ASSERT_EQ(D3D_OK, device_->BeginScene());
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    device_->SetTexture(0, target);
+    selectTexture(device_);
+    drawQuad(100, 100, 164, 164, 0xFFFFFFFF);
+    device_->SetTexture(0, nullptr);
+    ASSERT_EQ(D3D_OK, device_->EndScene());
+    const Image frame = readTarget();
+    ASSERT_EQ(D3D_OK, device_->Present(nullptr, nullptr, nullptr, nullptr));
+
+    EXPECT_TRUE(colorMatch(frame.at(116, 130), 0xFF00FF00, 0)) << std::hex << frame.at(116, 130);
+    EXPECT_TRUE(colorMatch(frame.at(148, 130), 0xFFFF0000, 0)) << std::hex << frame.at(148, 130);
+    EXPECT_TRUE(colorMatch(frame.at(130, 103), 0xFFFFFFFF, 0)) << std::hex << frame.at(130, 103);
+    EXPECT_TRUE(colorMatch(frame.at(130, 108), 0xFF00FF00, 0) || colorMatch(frame.at(130, 108), 0xFFFF0000, 0));
+    EXPECT_TRUE(colorMatch(frame.at(50, 50), 0xFF0000FF, 0)) << std::hex << frame.at(50, 50);
+    if (!colorMatch(frame.at(116, 130), 0xFF00FF00, 0))
+        savePpm(testOutputDir() + "/RenderTargetKeepsItsContent-actual.ppm", frame);
+
+    // The target itself reads back the same way up.
+    IDirect3DSurface9* surface = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(D3D_OK, target->GetSurfaceLevel(0, &surface));
+    ASSERT_EQ(D3D_OK, device_->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr));
+    ASSERT_EQ(D3D_OK, device_->GetRenderTargetData(surface, copy));
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(D3D_OK, copy->LockRect(&locked, nullptr, D3DLOCK_READONLY));
+    const auto* pixels = static_cast<const std::uint32_t*>(locked.pBits);
+    EXPECT_EQ(0xFFFFFFFFu, pixels[3 * 64 + 40]);
+    EXPECT_EQ(0xFF00FF00u, pixels[30 * 64 + 10]);
+    EXPECT_EQ(0xFFFF0000u, pixels[30 * 64 + 50]);
+    copy->UnlockRect();
+    copy->Release();
+    surface->Release();
+    EXPECT_EQ(0u, target->Release());
+}
+
+TEST_F(GfxDevice, FramesOnAnotherThreadResourcesMadeAndReleasedHere)
+{
+    IDirect3DTexture9* texture = makeTexture(8, 8, [](UINT, UINT) { return 0xFF20C040u; });
+    const ScreenVertex quad[4] = {{10, 10, 0, 1, 0xFFFFFFFF, 0, 0},
+                                  {90, 10, 0, 1, 0xFFFFFFFF, 1, 0},
+                                  {10, 90, 0, 1, 0xFFFFFFFF, 0, 1},
+                                  {90, 90, 0, 1, 0xFFFFFFFF, 1, 1}};
+    IDirect3DVertexBuffer9* buffer = makeVertexBuffer(quad, sizeof quad, kScreenVertexFvf);
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(D3D_OK, device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                             &target, nullptr));
+    // A clear of a target on this thread before the frames start.
+    drawInto(device_, target, [&] { device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080, 1.0f, 0); });
+
+    std::thread renderThread([&] {
+        for (int frame = 0; frame < 5; ++frame) {
+            EXPECT_EQ(D3D_OK, device_->BeginScene());
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            device_->SetTexture(0, texture);
+            device_->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+            device_->SetFVF(kScreenVertexFvf);
+            EXPECT_EQ(D3D_OK, device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2));
+            EXPECT_EQ(D3D_OK, device_->EndScene());
+            EXPECT_EQ(D3D_OK, device_->Present(nullptr, nullptr, nullptr, nullptr));
+        }
+    });
+    renderThread.join();
+
+    const Image frame = readTarget();
+    EXPECT_TRUE(colorMatch(frame.at(50, 50), 0xFF20C040, 0)) << std::hex << frame.at(50, 50);
+    EXPECT_TRUE(colorMatch(frame.at(150, 50), 0xFF000000, 0)) << std::hex << frame.at(150, 50);
+    device_->SetTexture(0, nullptr);
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    EXPECT_EQ(0u, texture->Release());
+    EXPECT_EQ(0u, buffer->Release());
+    EXPECT_EQ(0u, target->Release());
+}
+
+TEST_F(GfxDevice, DrawsOutsideTheBuffersAreRefused)
+{
+    const ColorVertex vertices[2] = {{0, 0, 0, 0xFFFFFFFF}, {1, 1, 0, 0xFFFFFFFF}};
+    IDirect3DVertexBuffer9* buffer = makeVertexBuffer(vertices, sizeof vertices, kColorVertexFvf);
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(D3D_OK, device_->CreateIndexBuffer(4, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr));
+    void* locked = nullptr;
+    ASSERT_EQ(D3D_OK, indices->Lock(0, 0, &locked, 0));
+    const std::uint16_t badIndices[2] = {0, 7};  // vertex 7 does not exist
+    std::memcpy(locked, badIndices, sizeof badIndices);
+    indices->Unlock();
+    device_->SetStreamSource(0, buffer, 0, sizeof(ColorVertex));
+    device_->SetIndices(indices);
+    device_->SetFVF(kColorVertexFvf);
+    EXPECT_EQ(D3DERR_INVALIDCALL, device_->DrawIndexedPrimitive(D3DPT_LINELIST, 0, 0, 2, 0, 1));
+    EXPECT_EQ(D3DERR_INVALIDCALL, device_->DrawIndexedPrimitive(D3DPT_LINELIST, 0, 0, 2, 1, 1));
+    EXPECT_EQ(D3DERR_INVALIDCALL, device_->DrawPrimitive(D3DPT_LINELIST, 0, 2));
+    EXPECT_EQ(D3D_OK, device_->DrawPrimitive(D3DPT_LINELIST, 0, 1));
+    void* tooFar = nullptr;
+    EXPECT_EQ(D3DERR_INVALIDCALL, buffer->Lock(16, 32, &tooFar, 0));
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    device_->SetIndices(nullptr);
+    EXPECT_EQ(0u, indices->Release());
+    EXPECT_EQ(0u, buffer->Release());
+}
+
+}  // namespace
