@@ -35,7 +35,6 @@ int QuadImage::createQuad(float x, float y, float width, float height)
     }
     if (!vertices)
         vertices = new ScreenVertex[VertexCount];
-    std::memset(vertices, 0, VertexBufferBytes);
     const float corners[VertexCount][4] = {
         // x, y, u, v
         {x, y, 0, 0},
