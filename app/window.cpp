@@ -144,8 +144,6 @@ void Window::releaseResources()
 {
     stopRenderThread();
     // The audio system is shut down here; it takes RenderMutex itself.
-    if (gDevice == nullptr && direct3d == nullptr)
-        return; // already released: a close that follows Escape
     if (gDevice != nullptr) {
         gDevice->Release();
         gDevice = nullptr;
@@ -200,7 +198,12 @@ LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_DESTROY:
-        releaseResources();
+        // Escape releases without destroying the window, so a close (or a
+        // second Escape) may still bring WM_DESTROY before the loop ends.
+        if (!resourcesReleased) {
+            resourcesReleased = true;
+            releaseResources();
+        }
         PostQuitMessage(0);
         return 0;
     case WM_PAINT:

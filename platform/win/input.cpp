@@ -86,6 +86,9 @@ UINT buttonMessage(Uint8 button, bool down)
 // The system asks which cursor to show before it reports the pointer.
 void postPointerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(window->sdl, &left, &top);
+    rememberPointer(left + GET_X_LPARAM(lParam), top + GET_Y_LPARAM(lParam));
     PostMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, static_cast<WORD>(message)));
     PostMessageW(window, message, wParam, lParam);
 }

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -16,6 +17,10 @@ std::mutex queueLock;
 std::deque<MSG> queue;
 bool quitPosted = false;
 int quitCode = 0;
+// The pointer's screen position as the last input reported it; messages
+// carry it. Kept here so that posting never calls into SDL, which may
+// happen on any thread.
+std::atomic<int> pointerX{0}, pointerY{0};
 
 bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
 {
@@ -81,11 +86,9 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (window != nullptr && !IsWindow(window))
         return FALSE;
-    int x = 0, y = 0;
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_GetGlobalMouseState(&x, &y);
+    const POINT pointer{pointerX, pointerY};
     std::lock_guard<std::mutex> guard(queueLock);
-    queue.push_back(MSG{window, message, wParam, lParam, timeGetTime(), {x, y}});
+    queue.push_back(MSG{window, message, wParam, lParam, timeGetTime(), pointer});
     return TRUE;
 }
 
@@ -99,6 +102,12 @@ LRESULT DispatchMessageW(const MSG* msg)
     if (msg == nullptr || msg->hwnd == nullptr)
         return 0;
     return callWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void rememberPointer(int screenX, int screenY)
+{
+    pointerX = screenX;
+    pointerY = screenY;
 }
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }

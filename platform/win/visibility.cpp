@@ -89,8 +89,6 @@ int GetClipBox(HDC dc, RECT* box)
         *box = RECT{0, 0, 0, 0};
         return NULLREGION;
     }
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window->sdl, &width, &height);
-    *box = RECT{0, 0, width, height};
+    *box = RECT{0, 0, window->width, window->height};
     return SIMPLEREGION;
 }

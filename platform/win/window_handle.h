@@ -23,6 +23,7 @@ struct HWND__ {
     // Visibility, written by the UI thread as X reports it and read by the
     // render thread's visibility test.
     unsigned long xWindow = 0;
+    int width = 0, height = 0; // fixed at creation
     std::atomic<bool> mapped{false};
     std::atomic<bool> fullyObscured{false};
     std::atomic<bool> minimized{false};

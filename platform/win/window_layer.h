@@ -28,6 +28,10 @@ LRESULT callWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // Icons (icons.cpp) -------------------------------------------------------
 void setWindowIcon(SDL_Window* sdl, HICON icon);
 
+// Queue (messages.cpp) ----------------------------------------------------
+// Where the pointer was on the screen at the last input; posted messages carry it.
+void rememberPointer(int screenX, int screenY);
+
 // Input translation (input.cpp) -------------------------------------------
 // Turns one SDL event into zero or more messages posted to the queue.
 void translateEvent(const SDL_Event& event);

@@ -99,6 +99,8 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD style, 
     windows().push_back(std::make_unique<HWND__>());
     HWND window = windows().back().get();
     window->sdl = sdl;
+    window->width = width;
+    window->height = height;
     window->procedure = windowClass->record.lpfnWndProc;
     window->className = windowClass->name;
     window->needsPaint = true;

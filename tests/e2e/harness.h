@@ -258,13 +258,23 @@ private:
         while (Clock::now() < deadline) {
             if (waitForChild(pid, 0ms))
                 return false; // the server gave up, likely on a taken display
-            if (std::filesystem::exists(socket))
+            // The socket may be another server's that won the same number:
+            // ours is up when the lock file names our server.
+            if (std::filesystem::exists(socket) && lockOwner(number) == pid)
                 return true;
             std::this_thread::sleep_for(50ms);
         }
         kill(pid, SIGKILL);
         waitForChild(pid, 5s);
         return false;
+    }
+
+    static pid_t lockOwner(int number)
+    {
+        std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+        long owner = -1;
+        lock >> owner;
+        return static_cast<pid_t>(owner);
     }
 
     pid_t server = -1;
@@ -370,6 +380,13 @@ public:
             pid = -1;
         }
         return exitCode;
+    }
+
+    // A signal to the player itself (not its process group).
+    void sendSignal(int signalNumber)
+    {
+        if (pid > 0 && !exitCode)
+            kill(pid, signalNumber);
     }
 
     // What the player printed on stdout and stderr.

@@ -89,6 +89,13 @@ TEST_F(RunningPlayer, EndsOnTheSystemsCloseCommand)
     expectCleanEnd();
 }
 
+// A termination request from the session ends the program like a close.
+TEST_F(RunningPlayer, EndsOnTerminationSignal)
+{
+    player.sendSignal(SIGTERM);
+    expectCleanEnd();
+}
+
 TEST_F(RunningPlayer, DragWithTheLeftButtonMovesTheWindow)
 {
     display.moveTo(window, 200, 300);

@@ -1,0 +1,156 @@
+#include "audio/audio_player.h"
+
+#include <algorithm>
+
+#include "app/debug_console.h"
+#include "app/render_mutex.h"
+#include "audio/playback.h"
+#include "audio/track_locator.h"
+#include "audio/track_table.h"
+
+AudioPlayer::AudioPlayer(Dialogs& userDialogs)
+    : machine(new Playback), spectrumRight(new float[SpectrumSize]()), spectrumLeft(new float[SpectrumSize]()),
+      dialogs(userDialogs)
+{
+    machine->owner = this;
+}
+
+AudioPlayer::~AudioPlayer()
+{
+    delete machine;
+    delete[] spectrumRight;
+    delete[] spectrumLeft;
+    for (TrackInfo* info : trackInfos)
+        delete info;
+}
+
+HRESULT AudioPlayer::init(HWND owner)
+{
+    if (FMOD_System_Create(&system) != FMOD_OK)
+        return E_FAIL;
+    DebugConsole::instance().info("Window: fmod created");
+    if (system->init(100, FMOD_INIT_NORMAL, nullptr) != FMOD_OK)
+        return E_FAIL;
+    DebugConsole::instance().info("Window: fmod inited");
+
+    if (FAILED(openTracks(owner)))
+        return E_FAIL;
+    currentTrack = 0;
+    machine->initiate();
+    return S_OK;
+}
+
+HRESULT AudioPlayer::openTracks(HWND owner)
+{
+    TrackLocator locator(dialogs, owner);
+    for (int track = 0; track < TrackCount; ++track) {
+        const TrackRow& row = trackTable[track];
+        std::string path;
+        if (!locator.locate(track, path))
+            return E_FAIL;
+        FMOD::Sound* sound = nullptr;
+        FMOD_RESULT result = system->createStream(path.c_str(), FMOD_SOFTWARE, nullptr, &sound);
+        if (result != FMOD_OK) {
+            DebugConsole::instance().error("Playback: %s - %s", row.fileName, FMOD_ErrorString(result));
+            return E_FAIL;
+        }
+        DebugConsole::instance().info("Playback: %s loaded", row.fileName);
+        sound->setUserData(nullptr);
+        sounds.push_back(sound);
+        trackInfos.push_back(new TrackInfo{row.title, row.credit});
+    }
+    return S_OK;
+}
+
+void AudioPlayer::shutdown()
+{
+    boost::mutex::scoped_lock lock(RenderMutex);
+    sounds.clear();
+    if (!system)
+        return;
+    FMOD::ChannelGroup* group = nullptr;
+    if (system->getMasterChannelGroup(&group) == FMOD_OK && group)
+        group->stop();
+    system->close();
+    system->release();
+    system = nullptr;
+}
+
+// Commands reach the machine only while the tracks are open: before init
+// it has not started, and after shutdown there is no audio system left.
+template <class Event> void AudioPlayer::command()
+{
+    if (sounds.empty())
+        return;
+    machine->process_event(Event());
+}
+
+void AudioPlayer::play() { command<EventPlay>(); }
+void AudioPlayer::pause() { command<EventPause>(); }
+void AudioPlayer::stop() { command<EventStop>(); }
+void AudioPlayer::previousTrack() { command<EventPrev>(); }
+void AudioPlayer::nextTrack() { command<EventNext>(); }
+
+void AudioPlayer::startCurrentTrack()
+{
+    const int track = currentTrack;
+    FMOD::Sound* sound = sounds[track];
+    void* record = nullptr;
+    sound->getUserData(&record);
+    FMOD::Channel* channel = static_cast<FMOD::Channel*>(record);
+
+    FMOD_RESULT result = system->playSound(FMOD_CHANNEL_REUSE, sound, false, &channel);
+    if (result != FMOD_OK) {
+        DebugConsole::instance().error("Playback: idx = %d, %s", track, FMOD_ErrorString(result));
+        return;
+    }
+    channel->setUserData(machine);
+    channel->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, onStreamEnd, 0);
+    sound->setUserData(channel);
+}
+
+void AudioPlayer::update()
+{
+    if (sounds.empty())
+        return;
+    system->update();
+
+    void* record = nullptr;
+    sounds[currentTrack]->getUserData(&record);
+    FMOD::Channel* channel = static_cast<FMOD::Channel*>(record);
+    if (!channel || channel->getPaused(&paused) != FMOD_OK)
+        paused = false;
+    if (!channel || channel->isPlaying(&playing) != FMOD_OK)
+        playing = false;
+
+    if (playing || paused) {
+        channel->getSpectrum(spectrumLeft, SpectrumSize, 0, FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS);
+        channel->getSpectrum(spectrumRight, SpectrumSize, 1, FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS);
+    } else {
+        std::fill_n(spectrumLeft, SpectrumSize, 0.0f);
+        std::fill_n(spectrumRight, SpectrumSize, 0.0f);
+    }
+}
+
+void AudioPlayer::getSpectrum(float** left, float** right)
+{
+    *left = spectrumLeft;
+    *right = spectrumRight;
+}
+
+void AudioPlayer::changeVolume(float delta)
+{
+    if (!system)
+        return;
+    FMOD::ChannelGroup* group = nullptr;
+    system->getMasterChannelGroup(&group);
+    volume += delta;
+    if (volume > 1.0f)
+        volume = 1.0f;
+    else if (volume < 0.0f)
+        volume = 0.0f;
+    if (group)
+        group->setVolume(volume);
+}
+
+const TrackInfo* AudioPlayer::currentTrackInfo() const { return trackInfos[currentTrack]; }

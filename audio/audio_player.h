@@ -1,0 +1,76 @@
+#pragma once
+// Everything that makes sound: the audio system, one stream and one caption
+// record per track of the album, the playback machine, the spectra the
+// visuals follow and the master volume. Lives as Window::audio; all of its
+// operations run on the UI thread, under RenderMutex once frames are drawn.
+
+#include <string>
+#include <vector>
+
+#include "audio/playback_observer.h"
+#include "audio/track_info.h"
+#include "platform/sound/fmod.h"
+#include "platform/win/dialogs.h"
+#include "platform/win/win_types.h"
+
+struct Playback;
+
+class AudioPlayer {
+public:
+    // Spectrum bands per channel handed to the visuals.
+    static constexpr int SpectrumSize = 64;
+
+    // `dialogs` answers the questions asked when the album is not found;
+    // the desktop's own unless a test stands in for the user.
+    explicit AudioPlayer(Dialogs& dialogs = Dialogs::desktop());
+    ~AudioPlayer();
+    AudioPlayer(const AudioPlayer&) = delete;
+    AudioPlayer& operator=(const AudioPlayer&) = delete;
+
+    // Starts the audio system, finds and opens the thirteen tracks (asking
+    // the user, over `owner`, where they are if need be) and leaves the
+    // machine in Stopped on track 1. S_OK, or E_FAIL with nothing playing.
+    HRESULT init(HWND owner);
+    // Stops all sound and releases the audio system with every stream.
+    void shutdown();
+
+    // The transport commands.
+    void play();
+    void pause();
+    void stop();
+    void previousTrack();
+    void nextTrack();
+
+    // Starts the current track from its beginning; the machine's tool.
+    void startCurrentTrack();
+
+    // The audio system's periodic turn (track ends are reported here) and
+    // the spectrum capture of the current track. Allocates nothing.
+    void update();
+    // The two 64-band spectra of the last update; their addresses never change.
+    void getSpectrum(float** left, float** right);
+    // A signed change of the master volume, which stays within 0..1.
+    void changeVolume(float delta);
+
+    // The record of the current track; valid after a successful init.
+    const TrackInfo* currentTrackInfo() const;
+
+    FMOD::System* system = nullptr;
+    Playback* machine = nullptr;
+    // Each sound's user data is the channel it was last started on, or null.
+    std::vector<FMOD::Sound*> sounds;
+    std::vector<TrackInfo*> trackInfos;
+    int currentTrack = 0;
+    PlaybackObserver* panel = nullptr;
+    float* spectrumRight = nullptr;
+    float* spectrumLeft = nullptr;
+    bool playing = false;
+    bool paused = false;
+    float volume = 1.0f;
+
+private:
+    HRESULT openTracks(HWND owner);
+    template <class Event> void command();
+
+    Dialogs& dialogs;
+};

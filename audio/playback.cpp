@@ -1,0 +1,124 @@
+#include "audio/playback.h"
+
+#include "app/debug_console.h"
+#include "audio/audio_player.h"
+#include "audio/track_table.h"
+
+namespace {
+
+// The channel a track was last started on, or null. It may be stale.
+FMOD::Channel* recordedChannel(FMOD::Sound* sound)
+{
+    void* channel = nullptr;
+    sound->getUserData(&channel);
+    return static_cast<FMOD::Channel*>(channel);
+}
+
+FMOD::Sound* currentSound(const AudioPlayer& player) { return player.sounds[player.currentTrack]; }
+
+int previousTrackOf(int track) { return track - 1 < 0 ? TrackCount - 1 : track - 1; }
+int nextTrackOf(int track) { return track + 1 >= TrackCount ? 0 : track + 1; }
+
+void tellPanel(const AudioPlayer& player, void (PlaybackObserver::*notification)())
+{
+    if (player.panel)
+        (player.panel->*notification)();
+}
+
+// A channel that was left paused can be resumed; one that a track step or
+// the track's own end finished is stale and answers with an error.
+bool isPausedChannel(FMOD::Channel* channel)
+{
+    bool channelPaused = false;
+    return channel && channel->getPaused(&channelPaused) == FMOD_OK && channelPaused;
+}
+
+// Playing's step: the panel flickers, the current track stops (its record
+// stays, for reuse when it starts again), and the new one starts.
+void stepWhilePlaying(AudioPlayer& player, int newTrack)
+{
+    tellPanel(player, &PlaybackObserver::onPlaybackTrackChange);
+    if (FMOD::Channel* channel = recordedChannel(currentSound(player)))
+        channel->stop();
+    player.currentTrack = newTrack;
+    player.startCurrentTrack();
+}
+
+} // namespace
+
+Stopped::Stopped(my_context context) : my_base(context)
+{
+    AudioPlayer& player = *outermost_context().owner;
+    DebugConsole::instance().info("Playback: entered Stopped");
+    tellPanel(player, &PlaybackObserver::onPlaybackStopped);
+    FMOD::Sound* sound = currentSound(player);
+    if (FMOD::Channel* channel = recordedChannel(sound))
+        channel->stop();
+    sound->setUserData(nullptr);
+}
+
+sc::result Stopped::react(const EventPrev&)
+{
+    AudioPlayer& player = *outermost_context().owner;
+    DebugConsole::instance().info("Playback: [Stopped] EventPrev");
+    player.currentTrack = previousTrackOf(player.currentTrack);
+    return discard_event();
+}
+
+sc::result Stopped::react(const EventNext&)
+{
+    AudioPlayer& player = *outermost_context().owner;
+    DebugConsole::instance().info("Playback: [Stopped] EventNext");
+    player.currentTrack = nextTrackOf(player.currentTrack);
+    return discard_event();
+}
+
+Playing::Playing(my_context context) : my_base(context)
+{
+    AudioPlayer& player = *outermost_context().owner;
+    DebugConsole::instance().info("Playback: entered Playing");
+    tellPanel(player, &PlaybackObserver::onPlaybackPlaying);
+    // Coming from Stopped, the record may name a channel that a track step
+    // stopped earlier; resuming that would stay silent, so only a paused
+    // channel is resumed and anything else starts the track afresh.
+    FMOD::Channel* channel = recordedChannel(currentSound(player));
+    if (isPausedChannel(channel))
+        channel->setPaused(false);
+    else
+        player.startCurrentTrack();
+}
+
+sc::result Playing::react(const EventPrev&)
+{
+    AudioPlayer& player = *outermost_context().owner;
+    DebugConsole::instance().info("Playback: [Playing] EventPrev");
+    stepWhilePlaying(player, previousTrackOf(player.currentTrack));
+    return discard_event();
+}
+
+sc::result Playing::react(const EventNext&)
+{
+    AudioPlayer& player = *outermost_context().owner;
+    DebugConsole::instance().info("Playback: [Playing] EventNext");
+    stepWhilePlaying(player, nextTrackOf(player.currentTrack));
+    return discard_event();
+}
+
+Paused::Paused(my_context context) : my_base(context)
+{
+    AudioPlayer& player = *outermost_context().owner;
+    DebugConsole::instance().info("Playback: entered Paused");
+    tellPanel(player, &PlaybackObserver::onPlaybackPaused);
+    if (FMOD::Channel* channel = recordedChannel(currentSound(player)))
+        channel->setPaused(true);
+}
+
+FMOD_RESULT onStreamEnd(FMOD_CHANNEL* endedChannel, FMOD_CHANNEL_CALLBACKTYPE, void*, void*)
+{
+    DebugConsole::instance().info("Playback: Stream End Callback");
+    auto* channel = reinterpret_cast<FMOD::Channel*>(endedChannel);
+    void* machine = nullptr;
+    if (channel->getUserData(&machine) == FMOD_OK && machine)
+        static_cast<Playback*>(machine)->process_event(EventNext());
+    return FMOD_OK;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The album's transport: which track is current and whether it plays.
+//
+//                 EventPrev / EventNext             EventPrev / EventNext
+//                 (the index steps)                 (stop, step, start; also
+//                      +---+                         when a track ends)
+//                      |   v                              +---+
+//                  +---------+                            |   v
+//   initiate ----> | Stopped |        EventPlay         +---------+
+//                  |         |------------------------->| Playing |
+//                  |         |<-------------------------|         |
+//                  +---------+        EventStop         +---------+
+//                       ^                                 |     ^
+//                       |                      EventPause |     | EventPlay
+//                       |                                 v     |
+//                       |          EventStop            +---------+
+//                       +-------------------------------| Paused  |
+//                                                       +---------+
+//
+// Entering a state is its action (log line, panel notification, channel
+// work); no state has an exit action or data of its own. Everything else
+// lives in the owning AudioPlayer. Events a state does not list are dropped.
+
+#include <boost/mpl/list.hpp>
+#include <boost/statechart/custom_reaction.hpp>
+#include <boost/statechart/event.hpp>
+#include <boost/statechart/state.hpp>
+#include <boost/statechart/state_machine.hpp>
+#include <boost/statechart/transition.hpp>
+
+#include "platform/sound/fmod.h"
+
+class AudioPlayer;
+
+namespace sc = boost::statechart;
+
+struct EventPlay : sc::event<EventPlay> {};
+struct EventPause : sc::event<EventPause> {};
+struct EventStop : sc::event<EventStop> {};
+struct EventPrev : sc::event<EventPrev> {};
+struct EventNext : sc::event<EventNext> {};
+
+struct Stopped;
+struct Playing;
+struct Paused;
+
+struct Playback : sc::state_machine<Playback, Stopped> {
+    AudioPlayer* owner = nullptr;
+};
+
+struct Stopped : sc::state<Stopped, Playback> {
+    using reactions = boost::mpl::list<sc::custom_reaction<EventPrev>, sc::custom_reaction<EventNext>,
+                                       sc::transition<EventPlay, Playing>>;
+
+    explicit Stopped(my_context context);
+    sc::result react(const EventPrev&);
+    sc::result react(const EventNext&);
+};
+
+struct Playing : sc::state<Playing, Playback> {
+    using reactions = boost::mpl::list<sc::custom_reaction<EventPrev>, sc::custom_reaction<EventNext>,
+                                       sc::transition<EventStop, Stopped>, sc::transition<EventPause, Paused>>;
+
+    explicit Playing(my_context context);
+    sc::result react(const EventPrev&);
+    sc::result react(const EventNext&);
+};
+
+struct Paused : sc::state<Paused, Playback> {
+    using reactions = boost::mpl::list<sc::transition<EventStop, Stopped>, sc::transition<EventPlay, Playing>>;
+
+    explicit Paused(my_context context);
+};
+
+// The channel end callback: a track that played to its end steps the
+// machine recorded in the channel's user data to the next track.
+FMOD_RESULT onStreamEnd(FMOD_CHANNEL* channel, FMOD_CHANNEL_CALLBACKTYPE type, void* commanddata1,
+                        void* commanddata2);

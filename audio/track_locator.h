@@ -1,0 +1,31 @@
+#pragma once
+// Finds the album's files: all of them in the working directory, all of them
+// in the album folder under it, or, failing both, wherever the user points,
+// one prompt per track that is not beside the one chosen before.
+
+#include <string>
+
+#include "platform/win/dialogs.h"
+
+class TrackLocator {
+public:
+    TrackLocator(Dialogs& dialogs, HWND owner);
+
+    // The path to open for track `track` (0..12), in table order. False when
+    // the user cancels the warning box or closes the file dialog.
+    bool locate(int track, std::string& path);
+
+private:
+    enum class Source { WorkingDirectory, AlbumFolder, AskPerTrack };
+
+    static Source chooseSource();
+    bool ask(int track, std::string& path);
+
+    Dialogs& dialogs;
+    HWND owner;
+    Source source;
+    // The folder of the last file the user chose, ending in "/"; tried first.
+    std::string rememberedFolder;
+    // Kept between prompts, so that each dialog shows the previous choice.
+    OpenFileRequest request;
+};

@@ -1,0 +1,120 @@
+#include "platform/sound/stream_decoder.h"
+
+#include <SDL.h>
+#include <mpg123.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/sound/sound_log.h"
+
+namespace sound {
+namespace {
+
+constexpr int kDecodeBytes = 16384;
+
+void initLibraryOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { mpg123_init(); });
+}
+
+bool fileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Every rate the decoder knows, always as stereo 32-bit float.
+void requestStereoFloat(mpg123_handle* mpg) {
+  mpg123_format_none(mpg);
+  const long* rates = nullptr;
+  size_t count = 0;
+  mpg123_rates(&rates, &count);
+  for (size_t i = 0; i < count; ++i)
+    mpg123_format(mpg, rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
+}
+
+}  // namespace
+
+std::string resolvePath(const char* name) {
+  std::string path = name;
+  if (fileExists(path) || path.find('\\') == std::string::npos) return path;
+  std::string slashed = path;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  return fileExists(slashed) ? slashed : path;
+}
+
+std::unique_ptr<StreamDecoder> StreamDecoder::open(const std::string& path,
+                                                   int outputRate,
+                                                   FMOD_RESULT* error) {
+  std::unique_ptr<StreamDecoder> decoder(new StreamDecoder);
+  *error = decoder->start(path, outputRate);
+  if (*error != FMOD_OK) return nullptr;
+  return decoder;
+}
+
+FMOD_RESULT StreamDecoder::start(const std::string& path, int outputRate) {
+  path_ = path;
+  if (!fileExists(path)) return FMOD_ERR_FILE_NOTFOUND;
+  initLibraryOnce();
+  int status = MPG123_OK;
+  mpg_ = mpg123_new(nullptr, &status);
+  if (!mpg_) return FMOD_ERR_MEMORY;
+  mpg123_param(mpg_, MPG123_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT, 0.0);
+  requestStereoFloat(mpg_);
+  if (mpg123_open(mpg_, path.c_str()) != MPG123_OK) return FMOD_ERR_FILE_BAD;
+
+  long rate = 0;
+  int channels = 0;
+  int encoding = 0;
+  if (mpg123_getformat(mpg_, &rate, &channels, &encoding) != MPG123_OK)
+    return FMOD_ERR_FORMAT;
+  if (channels != 2 || encoding != MPG123_ENC_FLOAT_32) return FMOD_ERR_FORMAT;
+  fileRate_ = static_cast<int>(rate);
+
+  converter_ = SDL_NewAudioStream(AUDIO_F32SYS, 2, fileRate_, AUDIO_F32SYS, 2, outputRate);
+  if (!converter_) return FMOD_ERR_MEMORY;
+  // The first frame must decode, or this is not music we can play.
+  if (!decodeMore() || (SDL_AudioStreamAvailable(converter_) == 0 && inputDone_))
+    return FMOD_ERR_FORMAT;
+  return FMOD_OK;
+}
+
+StreamDecoder::~StreamDecoder() {
+  if (converter_) SDL_FreeAudioStream(converter_);
+  if (mpg_) {
+    mpg123_close(mpg_);
+    mpg123_delete(mpg_);
+  }
+}
+
+// Decodes at least one frame's worth into the converter. False when the file
+// gave nothing more (its end, or damage from which we stop).
+bool StreamDecoder::decodeMore() {
+  if (inputDone_) return false;
+  unsigned char buffer[kDecodeBytes];
+  size_t done = 0;
+  int status = mpg123_read(mpg_, buffer, sizeof buffer, &done);
+  while (status == MPG123_NEW_FORMAT && done == 0)
+    status = mpg123_read(mpg_, buffer, sizeof buffer, &done);
+  if (done > 0) SDL_AudioStreamPut(converter_, buffer, static_cast<int>(done));
+  if (status == MPG123_OK || status == MPG123_NEW_FORMAT) return true;
+  if (status != MPG123_DONE)
+    logWarning("%s: %s; playing what was decoded", path_.c_str(), mpg123_strerror(mpg_));
+  inputDone_ = true;
+  SDL_AudioStreamFlush(converter_);
+  return done > 0;
+}
+
+int StreamDecoder::read(float* frames, int maxFrames) {
+  const int frameBytes = 2 * static_cast<int>(sizeof(float));
+  while (SDL_AudioStreamAvailable(converter_) < maxFrames * frameBytes && !inputDone_)
+    decodeMore();
+  int got = SDL_AudioStreamGet(converter_, frames, maxFrames * frameBytes);
+  if (got < 0) got = 0;
+  const int count = got / frameBytes;
+  if (count == 0 && inputDone_) finished_ = true;
+  return count;
+}
+
+}  // namespace sound

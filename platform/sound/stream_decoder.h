@@ -1,0 +1,49 @@
+// One MP3 file decoded step by step into stereo float frames at the output
+// rate. Used by one thread at a time (the decoder thread while it plays).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/sound/fmod.h"
+
+struct mpg123_handle_struct;
+struct _SDL_AudioStream;
+
+namespace sound {
+
+class StreamDecoder {
+ public:
+  // Opens the file and checks that its first frame decodes. On failure
+  // returns null and sets *error (FMOD_ERR_FILE_NOTFOUND, FMOD_ERR_FORMAT...).
+  static std::unique_ptr<StreamDecoder> open(const std::string& path,
+                                             int outputRate,
+                                             FMOD_RESULT* error);
+  ~StreamDecoder();
+  StreamDecoder(const StreamDecoder&) = delete;
+  StreamDecoder& operator=(const StreamDecoder&) = delete;
+
+  // Writes up to maxFrames interleaved stereo frames; returns how many.
+  // Returns 0 only once the whole file has been delivered (see finished()).
+  int read(float* frames, int maxFrames);
+  bool finished() const { return finished_; }
+  int fileRate() const { return fileRate_; }
+
+ private:
+  StreamDecoder() = default;
+  FMOD_RESULT start(const std::string& path, int outputRate);
+  bool decodeMore();
+
+  std::string path_;
+  mpg123_handle_struct* mpg_ = nullptr;
+  _SDL_AudioStream* converter_ = nullptr;
+  int fileRate_ = 0;
+  bool inputDone_ = false;
+  bool finished_ = false;
+};
+
+// The path as given, or, when that does not exist and it holds backslashes,
+// the same path with forward slashes.
+std::string resolvePath(const char* name);
+
+}  // namespace sound

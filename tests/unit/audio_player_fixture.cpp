@@ -1,0 +1,146 @@
+#include "audio_player_fixture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "app/debug_console.h"
+#include "platform/sound/manual_clock_output.h"
+#include "platform/sound/sound_system.h"
+
+namespace audiotest {
+
+namespace {
+
+// The log file is opened where the first line is written; this folder holds
+// it for the whole test program.
+fs::path logFolder()
+{
+    static const fs::path folder = [] {
+        fs::path path = fs::temp_directory_path() / ("lumnika-audio-log-" + std::to_string(::getpid()));
+        fs::create_directories(path);
+        fs::path previous = fs::current_path();
+        fs::current_path(path);
+        DebugConsole::instance().setLevel(DebugConsole::LevelInfo);
+        DebugConsole::instance().info("Test: log opened");
+        fs::current_path(previous);
+        return path;
+    }();
+    return folder;
+}
+
+std::vector<std::string> logFileLines()
+{
+    std::ifstream file(logFolder() / "coredump");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+const fs::path& demoAlbum()
+{
+    static const fs::path folder = [] {
+        fs::path path = fs::temp_directory_path() / ("lumnika-demo-album-" + std::to_string(::getpid()));
+        std::string command = std::string("\"") + LUMNIKA_BINARY_DIR + "/tools/demo-album\" --out \"" +
+                              path.string() + "\" --seconds " + std::to_string(DemoSeconds) + " >/dev/null";
+        if (std::system(command.c_str()) != 0)
+            ADD_FAILURE() << "demo-album failed: " << command;
+        return path;
+    }();
+    return folder;
+}
+
+LogLines::LogLines() : readSoFar(logFileLines().size()) {}
+
+std::vector<std::string> LogLines::take(const std::string& prefix)
+{
+    std::vector<std::string> all = logFileLines();
+    std::vector<std::string> lines;
+    for (std::size_t i = readSoFar; i < all.size(); ++i) {
+        std::string text = all[i].size() > 5 ? all[i].substr(5) : "";
+        if (text.rfind(prefix, 0) == 0)
+            lines.push_back(text);
+    }
+    readSoFar = all.size();
+    return lines;
+}
+
+void PrintTo(const Sounding& sounding, std::ostream* out)
+{
+    *out << "track " << sounding.track << (sounding.paused ? " (paused)" : "");
+}
+
+void PlayerOnDemoAlbum::SetUp()
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    logFolder();
+    for (const std::string& name : trackNames())
+        fs::copy_file(demoAlbum() / name, cwd.path() / name);
+
+    player = std::make_unique<AudioPlayer>(dialogs);
+    ASSERT_EQ(player->init(nullptr), S_OK);
+    auto* system = sound::SoundSystem::from(player->system);
+    system->shutdown();
+    auto output = std::make_unique<sound::ManualClockOutput>(MixRate);
+    clock = output.get();
+    ASSERT_EQ(system->start(100, std::move(output)), FMOD_OK);
+    player->panel = &panel;
+    log.take();
+}
+
+void PlayerOnDemoAlbum::TearDown()
+{
+    if (player)
+        player->shutdown();
+    player.reset();
+}
+
+float PlayerOnDemoAlbum::mix(int frames, std::vector<float>* recorded)
+{
+    std::vector<float> samples;
+    clock->advance(frames, &samples);
+    float loudest = 0.0f;
+    for (float sample : samples)
+        loudest = std::max(loudest, std::fabs(sample));
+    if (recorded)
+        recorded->insert(recorded->end(), samples.begin(), samples.end());
+    return loudest;
+}
+
+bool PlayerOnDemoAlbum::playToTheEnd()
+{
+    const int steps = (DemoSeconds + 2) * MixRate / 2048;
+    for (int step = 0; step < steps; ++step) {
+        mix(2048);
+        int before = player->currentTrack;
+        player->update();
+        if (player->currentTrack != before)
+            return true;
+    }
+    return false;
+}
+
+Sounding PlayerOnDemoAlbum::sounding()
+{
+    Sounding found;
+    for (std::size_t i = 0; i < player->sounds.size(); ++i) {
+        void* record = nullptr;
+        player->sounds[i]->getUserData(&record);
+        auto* channel = static_cast<FMOD::Channel*>(record);
+        bool playing = false;
+        if (!channel || channel->isPlaying(&playing) != FMOD_OK || !playing)
+            continue;
+        EXPECT_EQ(found.track, 0) << "two tracks sound at once";
+        found.track = static_cast<int>(i) + 1;
+        channel->getPaused(&found.paused);
+    }
+    return found;
+}
+
+} // namespace audiotest

@@ -1,0 +1,169 @@
+// Where the album's files are found: the working directory, the album folder
+// under it, or wherever the user points, with the folder of the last choice
+// tried first.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/track_locator.h"
+#include "audio/track_table.h"
+#include "audio_test_support.h"
+
+using namespace audiotest;
+
+namespace {
+
+const std::string Album = "Kestrava  (2006)  Lumnika/";
+
+void putTracks(const fs::path& folder, int first = 1, int last = 13)
+{
+    for (const std::string& name : trackNames(first, last))
+        writeFile(folder / name);
+}
+
+struct Located {
+    std::vector<std::string> paths; // one per track found, in order
+    bool complete = false;
+};
+
+Located locateAll(ScriptedDialogs& dialogs)
+{
+    Located located;
+    TrackLocator locator(dialogs, nullptr);
+    for (int track = 0; track < TrackCount; ++track) {
+        std::string path;
+        if (!locator.locate(track, path))
+            return located;
+        located.paths.push_back(path);
+    }
+    located.complete = true;
+    return located;
+}
+
+class TrackFinding : public ::testing::Test {
+protected:
+    TemporaryWorkingDirectory cwd;
+    ScriptedDialogs dialogs;
+    std::string here() const { return cwd.path().string(); }
+};
+
+TEST_F(TrackFinding, AllInTheWorkingDirectoryAreOpenedByBareNameWithoutAsking)
+{
+    putTracks(".");
+    putTracks(Album); // the working directory wins
+    Located located = locateAll(dialogs);
+    ASSERT_TRUE(located.complete);
+    EXPECT_EQ(located.paths, trackNames());
+    EXPECT_EQ(dialogs.warningBoxes, 0);
+    EXPECT_TRUE(dialogs.filePrompts.empty());
+}
+
+TEST_F(TrackFinding, TwelveHereAndAllThirteenInTheAlbumFolderUseTheAlbumFolder)
+{
+    putTracks(".", 1, 12);
+    putTracks(Album);
+    Located located = locateAll(dialogs);
+    ASSERT_TRUE(located.complete);
+    ASSERT_EQ(located.paths.size(), 13u);
+    EXPECT_EQ(located.paths[0], "Kestrava  (2006)  Lumnika/01 - Slad.mp3");
+    EXPECT_EQ(located.paths[12], "Kestrava  (2006)  Lumnika/13 - Ostatni dzwiek.mp3");
+    EXPECT_EQ(dialogs.warningBoxes, 0);
+}
+
+TEST_F(TrackFinding, AnIncompleteAlbumFolderMeansAsking)
+{
+    putTracks(Album, 1, 12);
+    dialogs.retryAnswers = {false};
+    EXPECT_FALSE(locateAll(dialogs).complete);
+    EXPECT_EQ(dialogs.warningBoxes, 1);
+}
+
+TEST_F(TrackFinding, AllInAnotherFolderAskOnceWithTheFirstTracksFilter)
+{
+    putTracks("elsewhere");
+    dialogs.retryAnswers = {true};
+    dialogs.fileAnswers = {here() + "/elsewhere/01 - Slad.mp3"};
+    Located located = locateAll(dialogs);
+    ASSERT_TRUE(located.complete);
+
+    EXPECT_EQ(dialogs.lastText, u"Nie znaleziono oficjalnego wydania płyty:\nKestrava  (2006)  Lumnika\n\n"
+                                u"Proponujemy wskazać miejsce jej pobytu.");
+    EXPECT_EQ(dialogs.lastCaption, u"Trzeci świat Veltrona");
+    EXPECT_EQ(dialogs.warningBoxes, 1);
+    ASSERT_EQ(dialogs.filePrompts.size(), 1u);
+    EXPECT_EQ(dialogs.filePrompts[0].description, "Slad");
+    EXPECT_EQ(dialogs.filePrompts[0].pattern, "*Slad.mp3");
+    EXPECT_EQ(dialogs.filePrompts[0].initialDir, here());
+    EXPECT_EQ(dialogs.filePrompts[0].shownFile, "");
+    EXPECT_EQ(located.paths[12], here() + "/elsewhere/13 - Ostatni dzwiek.mp3");
+}
+
+TEST_F(TrackFinding, ASecondFolderBringsASecondPromptAndBecomesTheRememberedOne)
+{
+    putTracks("first", 1, 5);
+    putTracks("second", 6, 13);
+    putTracks("first", 7, 7); // not looked at any more once "second" is remembered
+    const std::string firstChoice = here() + "/first/01 - Slad.mp3";
+    dialogs.retryAnswers = {true, true};
+    dialogs.fileAnswers = {firstChoice, here() + "/second/06 - Tonac.mp3"};
+    Located located = locateAll(dialogs);
+    ASSERT_TRUE(located.complete);
+
+    EXPECT_EQ(dialogs.warningBoxes, 2);
+    ASSERT_EQ(dialogs.filePrompts.size(), 2u);
+    EXPECT_EQ(dialogs.filePrompts[1].description, "Tonac");
+    EXPECT_EQ(dialogs.filePrompts[1].pattern, "*Tonac.mp3");
+    EXPECT_EQ(dialogs.filePrompts[1].shownFile, firstChoice);
+    EXPECT_EQ(located.paths[4], here() + "/first/05 - Lumnika.mp3");
+    EXPECT_EQ(located.paths[6], here() + "/second/07 - Mirta.mp3");
+}
+
+TEST_F(TrackFinding, AFileChosenUnderAnotherNameIsUsedAndItsFolderSearchedByTableNames)
+{
+    writeFile("mine/slad (remaster).mp3");
+    putTracks("mine", 2, 13);
+    dialogs.retryAnswers = {true};
+    dialogs.fileAnswers = {here() + "/mine/slad (remaster).mp3"};
+    Located located = locateAll(dialogs);
+    ASSERT_TRUE(located.complete);
+    EXPECT_EQ(located.paths[0], here() + "/mine/slad (remaster).mp3");
+    EXPECT_EQ(located.paths[1], here() + "/mine/02 - Dym, nad rzeka.mp3");
+    EXPECT_EQ(dialogs.filePrompts.size(), 1u);
+}
+
+TEST_F(TrackFinding, CancelInTheWarningBoxEndsTheSearchWithoutADialog)
+{
+    dialogs.retryAnswers = {false};
+    EXPECT_FALSE(locateAll(dialogs).complete);
+    EXPECT_TRUE(dialogs.filePrompts.empty());
+}
+
+TEST_F(TrackFinding, AClosedDialogEndsTheSearch)
+{
+    putTracks("first", 1, 3);
+    dialogs.retryAnswers = {true, true};
+    dialogs.fileAnswers = {here() + "/first/01 - Slad.mp3", std::nullopt};
+    Located located = locateAll(dialogs);
+    EXPECT_FALSE(located.complete);
+    EXPECT_EQ(located.paths.size(), 3u);
+    EXPECT_EQ(dialogs.filePrompts.size(), 2u);
+}
+
+TEST(TrackTable, RowsCarryTheirDialogFilterAndCaptions)
+{
+    for (const TrackRow& row : trackTable) {
+        std::string name = row.fileName;
+        std::string description = row.filter;
+        std::string pattern = row.filter + description.size() + 1;
+        EXPECT_EQ(name.substr(5), description + ".mp3") << name;
+        EXPECT_EQ(pattern, "*" + description + ".mp3") << name;
+        EXPECT_EQ(row.filter[description.size() + 1 + pattern.size() + 1], '\0') << name;
+    }
+    EXPECT_EQ(std::u16string(trackTable[0].title), u"Ś L A D");
+    EXPECT_EQ(std::u16string(trackTable[12].title), u"O S T A T N I   D Ź W I Ę K");
+    EXPECT_EQ(std::u16string(trackTable[8].credit), u"WOLANT / MIREWICZ / DELANKO");
+}
+
+} // namespace
