@@ -2,6 +2,7 @@
 // The album player's window: the scene drawn over the framework's window.
 
 #include "app/window.h"
+#include "effects/quad_image.h"
 
 class PlayerWindow : public Window {
 public:
@@ -12,4 +13,10 @@ public:
     HRESULT createScene() override;
     void renderScene() override;
     void updateScene(float t) override;
+
+    // The album cover over the whole back buffer: the background of every frame.
+    QuadImage cover;
+
+private:
+    void loadCover();
 };

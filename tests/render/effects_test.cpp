@@ -1,0 +1,419 @@
+// QuadImage on the real device: what it draws, read back from the back buffer.
+
+#include "app/device.h"
+#include "archive/memory_stream.h"
+#include "effects/quad_image.h"
+#include "platform/gfx/d3d9.h"
+#include "platform/win/window_handle.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int Size = 512;
+constexpr D3DCOLOR Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels; // 0xAARRGGBB, top row first
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+std::string outputDir()
+{
+    const std::string dir = std::string(LUMNIKA_BINARY_DIR) + "/test-output/effects";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void savePpm(const std::string& name, const Image& image)
+{
+    std::ofstream file(outputDir() + "/" + name + ".ppm", std::ios::binary);
+    file << "P6\n" << image.width << " " << image.height << "\n255\n";
+    for (std::uint32_t pixel : image.pixels) {
+        const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8), static_cast<char>(pixel)};
+        file.write(rgb, 3);
+    }
+}
+
+// The largest difference of the red, green and blue channels.
+int channelDifference(std::uint32_t a, std::uint32_t b)
+{
+    int largest = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int difference = std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+        largest = std::max(largest, difference);
+    }
+    return largest;
+}
+
+// Compares the colour channels; on a mismatch both pictures are saved.
+void expectSameImage(const Image& actual, const Image& expected, int tolerance, const std::string& name)
+{
+    ASSERT_EQ(actual.width, expected.width);
+    ASSERT_EQ(actual.height, expected.height);
+    int mismatches = 0, largest = 0;
+    for (size_t i = 0; i < actual.pixels.size(); ++i) {
+        const int difference = channelDifference(actual.pixels[i], expected.pixels[i]);
+        largest = std::max(largest, difference);
+        if (difference > tolerance)
+            ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0) << name << ": largest channel difference " << largest << "; see " << outputDir();
+    if (mismatches != 0) {
+        savePpm(name + "-actual", actual);
+        savePpm(name + "-expected", expected);
+    }
+}
+
+Image imageOf(int width, int height, const std::function<std::uint32_t(int, int)>& colourAt)
+{
+    Image image{width, height, std::vector<std::uint32_t>(static_cast<size_t>(width) * height)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.pixels[static_cast<size_t>(y) * width + x] = colourAt(x, y);
+    return image;
+}
+
+Image filled(D3DCOLOR colour) { return imageOf(4, 4, [colour](int, int) { return colour; }); }
+
+// An uncompressed 32-bit DDS picture: a picture whose texels are known
+// exactly after loading.
+std::vector<BYTE> ddsOf(const Image& picture)
+{
+    std::uint32_t header[32] = {};
+    header[0] = 0x20534444; // "DDS "
+    header[1] = 124;        // header size
+    header[2] = 0x100F;     // caps, height, width, pitch, pixel format
+    header[3] = static_cast<std::uint32_t>(picture.height);
+    header[4] = static_cast<std::uint32_t>(picture.width);
+    header[5] = static_cast<std::uint32_t>(picture.width) * 4;
+    header[19] = 32;   // pixel format size
+    header[20] = 0x41; // RGB with alpha
+    header[22] = 32;   // bits per pixel
+    header[23] = 0x00FF0000;
+    header[24] = 0x0000FF00;
+    header[25] = 0x000000FF;
+    header[26] = 0xFF000000;
+    header[27] = 0x1000; // texture
+    std::vector<BYTE> bytes(sizeof header + picture.pixels.size() * 4);
+    std::memcpy(bytes.data(), header, sizeof header);
+    std::memcpy(bytes.data() + sizeof header, picture.pixels.data(), picture.pixels.size() * 4);
+    return bytes;
+}
+
+std::vector<BYTE> readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+Image decodeJpeg(const std::vector<BYTE>& bytes)
+{
+    jpeg_decompress_struct decoder{};
+    jpeg_error_mgr errors{};
+    decoder.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&decoder);
+    jpeg_mem_src(&decoder, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&decoder, TRUE);
+    decoder.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&decoder);
+    Image image{static_cast<int>(decoder.output_width), static_cast<int>(decoder.output_height), {}};
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    std::vector<JSAMPLE> row(static_cast<size_t>(image.width) * 3);
+    while (decoder.output_scanline < decoder.output_height) {
+        const int y = static_cast<int>(decoder.output_scanline);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_read_scanlines(&decoder, rows, 1);
+        for (int x = 0; x < image.width; ++x)
+            image.pixels[static_cast<size_t>(y) * image.width + x] =
+                0xFF000000u | (static_cast<std::uint32_t>(row[x * 3]) << 16) |
+                (static_cast<std::uint32_t>(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
+    }
+    jpeg_finish_decompress(&decoder);
+    jpeg_destroy_decompress(&decoder);
+    return image;
+}
+
+// A quad loaded from a picture held in memory, the way the owners load theirs:
+// a stream made for the call and deleted right after it.
+HRESULT loadQuad(QuadImage& quad, const std::vector<BYTE>& picture, float x, float y, float w, float h)
+{
+    Stream* stream = new MemoryStream(picture.data(), static_cast<std::uint32_t>(picture.size()));
+    const HRESULT result = quad.loadFromStream(stream, x, y, w, h);
+    delete stream;
+    return result;
+}
+
+// Four blocks of distinct colours: where each texel lands is visible.
+const Image Checker = imageOf(2, 2, [](int x, int y) {
+    static const std::uint32_t colours[2][2] = {{Red, Green}, {Blue, White}};
+    return colours[y][x];
+});
+
+// The texel under pixel (x, y) of a quad spread over the whole back buffer.
+std::uint32_t texelUnder(const Image& picture, int x, int y)
+{
+    return picture.at(x * picture.width / Size, y * picture.height / Size);
+}
+
+class QuadImageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("effects test", 0, 0, Size, Size, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        handle.sdl = window;
+        direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(direct3d, nullptr);
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.Windowed = TRUE;
+        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        parameters.BackBufferFormat = D3DFMT_UNKNOWN;
+        parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        ASSERT_EQ(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &handle,
+                                         D3DCREATE_MULTITHREADED | D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
+                                         &gDevice),
+                  D3D_OK);
+    }
+
+    void TearDown() override
+    {
+        for (auto& quad : quads)
+            quad->release();
+        quads.clear();
+        if (gDevice)
+            gDevice->Release();
+        gDevice = nullptr;
+        if (direct3d)
+            direct3d->Release();
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // A quad released at the end of the test, while the device lives.
+    QuadImage& newQuad()
+    {
+        quads.push_back(std::make_unique<QuadImage>());
+        return *quads.back();
+    }
+
+    // One frame with the window's per-frame states around the given drawing.
+    void frame(const std::function<void()>& draw)
+    {
+        ASSERT_EQ(gDevice->BeginScene(), D3D_OK);
+        gDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        gDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
+        gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        draw();
+        ASSERT_EQ(gDevice->EndScene(), D3D_OK);
+    }
+
+    Image readBackBuffer()
+    {
+        Image image;
+        IDirect3DSurface9* backBuffer = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        EXPECT_EQ(gDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+        EXPECT_EQ(gDevice->CreateOffscreenPlainSurface(Size, Size, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+                  D3D_OK);
+        if (backBuffer && copy && gDevice->GetRenderTargetData(backBuffer, copy) == D3D_OK) {
+            D3DLOCKED_RECT locked{};
+            copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+            image = imageOf(Size, Size, [&](int x, int y) {
+                const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch;
+                std::uint32_t pixel;
+                std::memcpy(&pixel, row + x * 4, 4);
+                return pixel;
+            });
+            copy->UnlockRect();
+        }
+        if (copy)
+            copy->Release();
+        if (backBuffer)
+            backBuffer->Release();
+        return image;
+    }
+
+    SDL_Window* window = nullptr;
+    HWND__ handle{};
+    IDirect3D9* direct3d = nullptr;
+    std::vector<std::unique_ptr<QuadImage>> quads;
+};
+
+} // namespace
+
+TEST_F(QuadImageTest, CoverShowsTheDecodedJpegPixelForPixel)
+{
+    const std::vector<BYTE> jpeg = readFile(std::string(LUMNIKA_SOURCE_DIR) + "/pack/data/cover512.jpg");
+    ASSERT_FALSE(jpeg.empty()) << "pack/data/cover512.jpg is missing";
+    const Image expected = decodeJpeg(jpeg);
+    ASSERT_EQ(expected.width, Size);
+    ASSERT_EQ(expected.height, Size);
+
+    QuadImage& cover = newQuad();
+    ASSERT_EQ(loadQuad(cover, jpeg, 0, 0, Size, Size), S_OK);
+    frame([&] { cover.render(); });
+    expectSameImage(readBackBuffer(), expected, 0, "cover");
+}
+
+TEST_F(QuadImageTest, TexelsLandOnThePixelsTheyCover)
+{
+    QuadImage& quad = newQuad();
+    ASSERT_EQ(loadQuad(quad, ddsOf(Checker), 0, 0, Size, Size), S_OK);
+    frame([&] { quad.render(); });
+    expectSameImage(readBackBuffer(), imageOf(Size, Size, [](int x, int y) { return texelUnder(Checker, x, y); }), 0,
+                    "checker");
+}
+
+TEST_F(QuadImageTest, GeometryOnlyQuadDrawsWithTheLastBoundTexture)
+{
+    QuadImage& background = newQuad();
+    QuadImage& textured = newQuad();
+    QuadImage& geometryOnly = newQuad();
+    ASSERT_EQ(loadQuad(background, ddsOf(filled(Blue)), 0, 0, Size, Size), S_OK);
+    ASSERT_EQ(loadQuad(textured, ddsOf(filled(Green)), 0, 0, 256, 256), S_OK);
+    ASSERT_EQ(geometryOnly.createQuad(256, 256, 256, 256), S_OK);
+    EXPECT_FALSE(geometryOnly.hasTexture());
+
+    frame([&] {
+        background.render();
+        textured.render();
+        geometryOnly.render();
+    });
+    const Image image = readBackBuffer();
+    EXPECT_EQ(image.at(100, 100), Green);
+    EXPECT_EQ(image.at(400, 400), Green);
+    EXPECT_EQ(image.at(400, 100), Blue);
+    EXPECT_EQ(image.at(100, 400), Blue);
+}
+
+TEST_F(QuadImageTest, MissingOrDamagedPictureLeavesAGeometryOnlyQuad)
+{
+    const std::vector<BYTE> damaged = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00};
+    const std::vector<BYTE> empty;
+    struct Case {
+        const char* what;
+        const std::vector<BYTE>* picture; // null: no stream at all
+    };
+    for (const Case& c : {Case{"no stream", nullptr}, Case{"damaged jpeg", &damaged}, Case{"empty", &empty}}) {
+        SCOPED_TRACE(c.what);
+        QuadImage& bound = newQuad();
+        QuadImage& quad = newQuad();
+        ASSERT_EQ(loadQuad(bound, ddsOf(Checker), 0, 0, 1, 1), S_OK);
+        const HRESULT result =
+            c.picture ? loadQuad(quad, *c.picture, 0, 0, Size, Size) : quad.loadFromStream(nullptr, 0, 0, Size, Size);
+        EXPECT_EQ(result, E_FAIL);
+        EXPECT_FALSE(quad.hasTexture());
+        ASSERT_NE(quad.vertexData(), nullptr);
+
+        frame([&] {
+            bound.bindTexture();
+            quad.render();
+        });
+        const Image image = readBackBuffer();
+        EXPECT_EQ(image.at(128, 128), Red);
+        EXPECT_EQ(image.at(384, 384), White);
+    }
+}
+
+TEST_F(QuadImageTest, AlphaSetsTheOpacityOfAllFourCorners)
+{
+    QuadImage& quad = newQuad();
+    ASSERT_EQ(quad.createQuad(0, 0, 10, 10), S_OK);
+    const std::pair<BYTE, D3DCOLOR> cases[] = {{255, 0xFFFFFFFF}, {0, 0x00FFFFFF}, {0x80, 0x80FFFFFF}};
+    for (const auto& [alpha, colour] : cases) {
+        quad.setAlpha(alpha);
+        for (int i = 0; i < QuadImage::VertexCount; ++i)
+            EXPECT_EQ(quad.vertexData()[i].diffuse, colour) << "alpha " << int(alpha) << ", corner " << i;
+    }
+}
+
+TEST_F(QuadImageTest, OpacityShowsOnceUploaded)
+{
+    QuadImage& background = newQuad();
+    QuadImage& overlay = newQuad();
+    ASSERT_EQ(loadQuad(background, ddsOf(filled(Blue)), 0, 0, Size, Size), S_OK);
+    ASSERT_EQ(loadQuad(overlay, ddsOf(filled(Red)), 0, 0, Size, Size), S_OK);
+    auto centreAfterFrame = [&] {
+        frame([&] {
+            gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+            background.render();
+            gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+            gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+            gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+            overlay.render();
+        });
+        return readBackBuffer().at(256, 256);
+    };
+
+    EXPECT_EQ(overlay.applyAlpha(0), S_OK);
+    EXPECT_EQ(channelDifference(centreAfterFrame(), Blue), 0);
+    overlay.setAlpha(255); // not uploaded yet: the buffer still says 0
+    EXPECT_EQ(channelDifference(centreAfterFrame(), Blue), 0);
+    EXPECT_EQ(overlay.upload(), S_OK);
+    EXPECT_EQ(channelDifference(centreAfterFrame(), Red), 0);
+    EXPECT_EQ(overlay.applyAlpha(0x80), S_OK);
+    EXPECT_LE(channelDifference(centreAfterFrame(), 0xFF80007F), 2);
+}
+
+TEST_F(QuadImageTest, SwappedCornersMirrorThePicture)
+{
+    const Image leftRed = imageOf(2, 1, [](int x, int) { return x == 0 ? Red : Green; });
+    QuadImage& quad = newQuad();
+    ASSERT_EQ(loadQuad(quad, ddsOf(leftRed), 0, 0, Size, Size), S_OK);
+    EXPECT_EQ(quad.moveCorners(Size, 0, 0, Size), S_OK);
+
+    // Texture coordinates stay where createQuad put them.
+    const float uv[QuadImage::VertexCount][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int i = 0; i < QuadImage::VertexCount; ++i) {
+        EXPECT_EQ(quad.vertexData()[i].u, uv[i][0]);
+        EXPECT_EQ(quad.vertexData()[i].v, uv[i][1]);
+    }
+    EXPECT_EQ(quad.vertexData()[0].x, Size);
+    EXPECT_EQ(quad.vertexData()[1].x, 0);
+
+    frame([&] { quad.render(); });
+    const Image image = readBackBuffer();
+    EXPECT_EQ(image.at(64, 256), Green);
+    EXPECT_EQ(image.at(448, 256), Red);
+}
+
+TEST_F(QuadImageTest, FailedDrawIsLoggedWithTheResultName)
+{
+    const std::filesystem::path folder = outputDir() + "/log";
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(folder / "coredump");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder); // the log opens where it first writes
+
+    QuadImage never; // no vertex buffer: the device refuses the draw
+    frame([&] { EXPECT_EQ(never.draw(), S_OK); });
+
+    std::filesystem::current_path(previous);
+    std::ifstream log(folder / "coredump");
+    std::string line, last;
+    while (std::getline(log, line))
+        last = line;
+    EXPECT_EQ(last, " !!! QuadImage: D3D(D3DERR_INVALIDCALL)");
+}
