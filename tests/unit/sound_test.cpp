@@ -176,6 +176,43 @@ TEST_F(SoundPlayback, EndIsReportedOnceAndOnlyByUpdate) {
   EXPECT_EQ(channel->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE) << "an ended channel goes stale";
 }
 
+// The player's own path: inside the end callback it stops the ended channel
+// and starts the next track, which may land on the same slot.
+struct NextTrack {
+  FMOD::System* system = nullptr;
+  FMOD::Sound* next = nullptr;
+  FMOD::Channel* started = nullptr;
+  int ends = 0;
+};
+NextTrack nextTrack;
+
+FMOD_RESULT startNextTrack(FMOD_CHANNEL* ended, FMOD_CHANNEL_CALLBACKTYPE, void*, void*) {
+  ++nextTrack.ends;
+  EXPECT_EQ(reinterpret_cast<FMOD::Channel*>(ended)->stop(), FMOD_OK);
+  FMOD::Channel* channel = nullptr;
+  EXPECT_EQ(nextTrack.system->playSound(FMOD_CHANNEL_REUSE, nextTrack.next, false, &channel), FMOD_OK);
+  channel->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, startNextTrack, 0);
+  nextTrack.started = channel;
+  return FMOD_OK;
+}
+
+TEST_F(SoundPlayback, EndCallbackCanStartTheNextTrack) {
+  nextTrack = NextTrack{system, open(trackPath("02 - Dym, nad rzeka.mp3")), nullptr, 0};
+  FMOD::Channel* first = play(open(trackPath("01 - Slad.mp3")));
+  first->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, startNextTrack, 0);
+  record(kTrackFrames + kRate / 4);
+  system->update();
+  ASSERT_EQ(nextTrack.ends, 1);
+  FMOD::Channel* second = nextTrack.started;
+  ASSERT_NE(second, first);
+  bool playing = false;
+  EXPECT_EQ(second->isPlaying(&playing), FMOD_OK);
+  EXPECT_TRUE(playing);
+  EXPECT_GT(audibleFrames(record(kTrackFrames + kRate / 4)), kTrackFrames * 9 / 10);
+  system->update();
+  EXPECT_EQ(nextTrack.ends, 2) << "the next track's end is reported too";
+}
+
 TEST_F(SoundPlayback, StoppingNeverReportsAnEnd) {
   FMOD::Sound* sound = open(trackPath("01 - Slad.mp3"));
   FMOD::ChannelGroup* master = nullptr;
