@@ -52,8 +52,8 @@ FMOD_RESULT SoundSystem::openStream(const char* name, FMOD::Sound** sound) {
   if (!name || !sound) return FMOD_ERR_INVALID_PARAM;
   if (!mixer_) return FMOD_ERR_UNINITIALIZED;
   const std::string path = resolvePath(name);
-  FMOD_RESULT result = FMOD_OK;
-  if (!StreamDecoder::open(path, output_->sampleRate(), &result)) return result;
+  const FMOD_RESULT result = StreamDecoder::probe(path);
+  if (result != FMOD_OK) return result;
   sounds_.push_back(std::make_unique<StreamSound>(this, path));
   *sound = sounds_.back().get();
   return FMOD_OK;

@@ -13,6 +13,8 @@ namespace sound {
 namespace {
 
 constexpr int kDecodeBytes = 16384;
+// Reads in a row that give nothing before the stream counts as ended.
+constexpr int kMaxStalls = 64;
 
 void initLibraryOnce() {
   static std::once_flag once;
@@ -34,7 +36,59 @@ void requestStereoFloat(mpg123_handle* mpg) {
     mpg123_format(mpg, rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
 }
 
+// A decoder handle on the file, giving stereo float; null with *error set.
+mpg123_handle* openHandle(const std::string& path, long extraFlags, FMOD_RESULT* error) {
+  if (!fileExists(path)) return *error = FMOD_ERR_FILE_NOTFOUND, nullptr;
+  initLibraryOnce();
+  int status = MPG123_OK;
+  mpg123_handle* mpg = mpg123_new(nullptr, &status);
+  if (!mpg) return *error = FMOD_ERR_MEMORY, nullptr;
+  mpg123_param(mpg, MPG123_FLAGS,
+               MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | extraFlags, 0.0);
+  requestStereoFloat(mpg);
+  if (mpg123_open(mpg, path.c_str()) != MPG123_OK) {
+    mpg123_delete(mpg);
+    return *error = FMOD_ERR_FILE_BAD, nullptr;
+  }
+  long rate = 0;
+  int channels = 0;
+  int encoding = 0;
+  if (mpg123_getformat(mpg, &rate, &channels, &encoding) != MPG123_OK || channels != 2 ||
+      encoding != MPG123_ENC_FLOAT_32) {
+    mpg123_close(mpg);
+    mpg123_delete(mpg);
+    return *error = FMOD_ERR_FORMAT, nullptr;
+  }
+  *error = FMOD_OK;
+  return mpg;
+}
+
 }  // namespace
+
+FMOD_RESULT StreamDecoder::probe(const std::string& path) {
+  FMOD_RESULT error = FMOD_OK;
+  // Other files can hold what looks like a run of frames (executables pass
+  // as layer I); without resynchronisation and with layer III required, they
+  // fail within the first few.
+  mpg123_handle* mpg = openHandle(path, MPG123_NO_RESYNC, &error);
+  if (!mpg) return error;
+  int frames = 0;
+  int status = MPG123_OK;
+  while (frames < kProbeFrames) {
+    off_t number = 0;
+    unsigned char* audio = nullptr;
+    size_t bytes = 0;
+    status = mpg123_decode_frame(mpg, &number, &audio, &bytes);
+    if (status != MPG123_OK && status != MPG123_NEW_FORMAT) break;
+    mpg123_frameinfo info{};
+    if (mpg123_info(mpg, &info) != MPG123_OK || info.layer != 3) break;  // MPEG layer III only
+    ++frames;
+  }
+  mpg123_close(mpg);
+  mpg123_delete(mpg);
+  if (frames == 0 || (frames < kProbeFrames && status != MPG123_DONE)) return FMOD_ERR_FORMAT;
+  return FMOD_OK;
+}
 
 std::string resolvePath(const char* name) {
   std::string path = name;
@@ -55,23 +109,14 @@ std::unique_ptr<StreamDecoder> StreamDecoder::open(const std::string& path,
 
 FMOD_RESULT StreamDecoder::start(const std::string& path, int outputRate) {
   path_ = path;
-  if (!fileExists(path)) return FMOD_ERR_FILE_NOTFOUND;
-  initLibraryOnce();
-  int status = MPG123_OK;
-  mpg_ = mpg123_new(nullptr, &status);
-  if (!mpg_) return FMOD_ERR_MEMORY;
-  mpg123_param(mpg_, MPG123_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT, 0.0);
-  requestStereoFloat(mpg_);
-  if (mpg123_open(mpg_, path.c_str()) != MPG123_OK) return FMOD_ERR_FILE_BAD;
-
+  FMOD_RESULT error = FMOD_OK;
+  mpg_ = openHandle(path, 0, &error);
+  if (!mpg_) return error;
   long rate = 0;
   int channels = 0;
   int encoding = 0;
-  if (mpg123_getformat(mpg_, &rate, &channels, &encoding) != MPG123_OK)
-    return FMOD_ERR_FORMAT;
-  if (channels != 2 || encoding != MPG123_ENC_FLOAT_32) return FMOD_ERR_FORMAT;
+  mpg123_getformat(mpg_, &rate, &channels, &encoding);
   fileRate_ = static_cast<int>(rate);
-
   converter_ = SDL_NewAudioStream(AUDIO_F32SYS, 2, fileRate_, AUDIO_F32SYS, 2, outputRate);
   if (!converter_) return FMOD_ERR_MEMORY;
   // The first frame must decode, or this is not music we can play.
@@ -98,7 +143,8 @@ bool StreamDecoder::decodeMore() {
   while (status == MPG123_NEW_FORMAT && done == 0)
     status = mpg123_read(mpg_, buffer, sizeof buffer, &done);
   if (done > 0) SDL_AudioStreamPut(converter_, buffer, static_cast<int>(done));
-  if (status == MPG123_OK || status == MPG123_NEW_FORMAT) return true;
+  stalls_ = done > 0 ? 0 : stalls_ + 1;
+  if ((status == MPG123_OK || status == MPG123_NEW_FORMAT) && stalls_ < kMaxStalls) return true;
   if (status != MPG123_DONE)
     logWarning("%s: %s; playing what was decoded", path_.c_str(), mpg123_strerror(mpg_));
   inputDone_ = true;

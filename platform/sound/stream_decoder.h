@@ -19,6 +19,11 @@ class StreamDecoder {
   static std::unique_ptr<StreamDecoder> open(const std::string& path,
                                              int outputRate,
                                              FMOD_RESULT* error);
+  // Checks, without keeping anything open, that the file is MP3 music: its
+  // first frames (up to kProbeFrames) must follow one another without damage.
+  static FMOD_RESULT probe(const std::string& path);
+  static constexpr int kProbeFrames = 64;
+
   ~StreamDecoder();
   StreamDecoder(const StreamDecoder&) = delete;
   StreamDecoder& operator=(const StreamDecoder&) = delete;
@@ -38,6 +43,7 @@ class StreamDecoder {
   mpg123_handle_struct* mpg_ = nullptr;
   _SDL_AudioStream* converter_ = nullptr;
   int fileRate_ = 0;
+  int stalls_ = 0;
   bool inputDone_ = false;
   bool finished_ = false;
 };

@@ -36,10 +36,24 @@ void makeSine(const fs::path& path, int rate) {
   if (!demo::writeMp3(path.string(), samples, rate, &error)) throw std::runtime_error(error);
 }
 
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 void makeTruncated(const fs::path& source, const fs::path& path) {
-  std::ifstream in(source, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = readBytes(source);
   writeBytes(path, bytes.substr(0, bytes.size() / 2 + 77));  // cut inside a frame
+}
+
+// The track behind an ID3v2.3 tag of 2000 bytes of padding.
+void makeTagged(const fs::path& source, const fs::path& path) {
+  const int size = 2000;
+  std::string tag = "ID3";
+  tag += {'\x03', '\x00', '\x00'};
+  for (int shift : {21, 14, 7, 0}) tag += static_cast<char>((size >> shift) & 0x7f);
+  tag += std::string(size, '\0');
+  writeBytes(path, tag + readBytes(source));
 }
 
 std::string makeNoise() {
@@ -57,14 +71,6 @@ struct Folder {
     char pattern[] = "/tmp/lumnika-sound-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
     path = pattern;
-    const std::string command = std::string("'") + DEMO_ALBUM_TOOL + "' --out '" + path.string() +
-                                "' --seconds " + std::to_string(kTrackSeconds);
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("demo-album failed");
-    for (int rate : kSineFileRates) makeSine(path / sineName(rate), rate);
-    makeTruncated(path / "01 - Slad.mp3", path / "truncated.mp3");
-    writeBytes(path / "text.mp3", "This is not music, only a few words of text.\n");
-    writeBytes(path / "empty.mp3", "");
-    writeBytes(path / "noise.mp3", makeNoise());
   }
   ~Folder() {
     std::error_code ignored;
@@ -73,7 +79,22 @@ struct Folder {
   fs::path path;
 };
 
-std::string inFolder(const std::string& name) { return (fs::path(fixtureFolder()) / name).string(); }
+// Each file is made the first time a test asks for it.
+template <typename Make>
+std::string made(const std::string& name, Make make) {
+  const fs::path path = fs::path(fixtureFolder()) / name;
+  if (!fs::exists(path)) make(path);
+  return path.string();
+}
+
+void makeTrack(const fs::path& path) {
+  const std::string number = std::to_string(std::atoi(path.filename().c_str()));
+  const std::string command = std::string("'") + DEMO_ALBUM_TOOL + "' --out '" +
+                              path.parent_path().string() + "' --seconds " +
+                              std::to_string(kTrackSeconds) + " --track " + number;
+  if (std::system(command.c_str()) != 0 || !fs::exists(path))
+    throw std::runtime_error("demo-album failed for " + path.string());
+}
 
 }  // namespace
 
@@ -83,12 +104,34 @@ const std::string& fixtureFolder() {
   return path;
 }
 
-std::string trackPath(const char* fileName) { return inFolder(fileName); }
-std::string sinePath(int fileRate) { return inFolder(sineName(fileRate)); }
-std::string truncatedPath() { return inFolder("truncated.mp3"); }
-std::string textPath() { return inFolder("text.mp3"); }
-std::string emptyPath() { return inFolder("empty.mp3"); }
-std::string noisePath() { return inFolder("noise.mp3"); }
+std::string trackPath(const char* fileName) { return made(fileName, makeTrack); }
+
+std::string sinePath(int fileRate) {
+  return made(sineName(fileRate), [fileRate](const fs::path& path) { makeSine(path, fileRate); });
+}
+
+std::string truncatedPath() {
+  return made("truncated.mp3",
+              [](const fs::path& path) { makeTruncated(trackPath("01 - Slad.mp3"), path); });
+}
+
+std::string taggedPath() {
+  return made("tagged.mp3", [](const fs::path& path) { makeTagged(trackPath("01 - Slad.mp3"), path); });
+}
+
+std::string textPath() {
+  return made("text.mp3", [](const fs::path& path) {
+    writeBytes(path, "This is not music, only a few words of text.\n");
+  });
+}
+
+std::string emptyPath() {
+  return made("empty.mp3", [](const fs::path& path) { writeBytes(path, ""); });
+}
+
+std::string noisePath() {
+  return made("noise.mp3", [](const fs::path& path) { writeBytes(path, makeNoise()); });
+}
 
 std::vector<float> readFloats(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

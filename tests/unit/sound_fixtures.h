@@ -16,7 +16,7 @@ constexpr int kSineLeftBand = 8;
 constexpr int kSineRightBand = 20;
 constexpr float kSineAmplitude = 0.8f;
 
-// Folder holding the files below, made on first use, removed at exit.
+// Folder holding the files below, each made on first use; removed at exit.
 const std::string& fixtureFolder();
 
 std::string trackPath(const char* fileName);   // a demo-album track
@@ -24,6 +24,7 @@ std::string trackPath(const char* fileName);   // a demo-album track
 // in a file of one of kSineFileRates.
 std::string sinePath(int fileRate = kRate);
 std::string truncatedPath();   // the first half of a track's bytes
+std::string taggedPath();      // a track behind an ID3v2 tag
 std::string textPath();        // a text file named .mp3
 std::string emptyPath();       // an empty file named .mp3
 std::string noisePath();       // random bytes named .mp3

@@ -126,15 +126,21 @@ TEST_F(SoundPlayback, CreateStreamAcceptsMp3sAndRejectsTheRest) {
     FMOD_RESULT result;
   };
   const std::string folder = fixtureFolder();
+  auto windowsStyle = [](std::string path) {
+    path[path.rfind('/')] = '\\';
+    return path;
+  };
   const Case cases[] = {
       {trackPath("02 - Dym, nad rzeka.mp3"), FMOD_OK},
-      {folder + "\\13 - Ostatni dzwiek.mp3", FMOD_OK},  // a Windows-style separator
+      {windowsStyle(trackPath("13 - Ostatni dzwiek.mp3")), FMOD_OK},
       {truncatedPath(), FMOD_OK},
+      {taggedPath(), FMOD_OK},
       {folder + "/missing.mp3", FMOD_ERR_FILE_NOTFOUND},
       {folder, FMOD_ERR_FILE_NOTFOUND},
       {textPath(), FMOD_ERR_FORMAT},
       {emptyPath(), FMOD_ERR_FORMAT},
       {noisePath(), FMOD_ERR_FORMAT},
+      {"/proc/self/exe", FMOD_ERR_FORMAT},  // executables hold runs of layer I look-alikes
   };
   for (const Case& c : cases) {
     FMOD::Sound* sound = nullptr;
