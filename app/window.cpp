@@ -30,6 +30,13 @@ Window::Window() : windowClass{}
 Window::~Window()
 {
     stopRenderThread();
+    // A failed start-up leaves what it made so far; it goes with the window.
+    if (gDevice != nullptr) {
+        gDevice->Release();
+        gDevice = nullptr;
+    }
+    if (direct3d != nullptr)
+        direct3d->Release();
     UnregisterClassW(WindowClassName, windowClass.hInstance);
 }
 

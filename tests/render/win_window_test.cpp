@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+// Sanitizer builds: D-Bus, set up by SDL's video, keeps memory to the end.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 std::vector<MSG> delivered;
