@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/win/dialogs.h"
-#include "../unit/audio_test_support.h"
+#include "unit/audio_test_support.h"
 
 using namespace audiotest;
 

@@ -58,20 +58,31 @@ std::vector<std::string> logFileLines()
 
 } // namespace
 
+// Made once per build folder and shared by every test process after that
+// (the end-to-end tests use the same folder).
 const fs::path& demoAlbum()
 {
-    static const ProgramFolder folder("lumnika-demo-album");
-    static const bool made = [] {
-        std::string command = std::string("\"") + LUMNIKA_BINARY_DIR + "/tools/demo-album\" --out \"" +
-                              folder.path.string() + "\" --seconds " + std::to_string(DemoSeconds) +
-                              " >/dev/null";
-        bool succeeded = std::system(command.c_str()) == 0;
-        if (!succeeded)
+    static const fs::path album = [] {
+        const fs::path folder =
+            fs::path(LUMNIKA_BINARY_DIR) / "tests" / ("demo-album-" + std::to_string(DemoSeconds) + "s");
+        if (fs::exists(folder / ".complete"))
+            return folder;
+        const fs::path partial = folder.string() + ".partial-" + std::to_string(::getpid());
+        fs::create_directories(partial);
+        const std::string command = std::string("\"") + LUMNIKA_BINARY_DIR + "/tools/demo-album\" --out \"" +
+                                    partial.string() + "\" --seconds " + std::to_string(DemoSeconds) +
+                                    " >/dev/null";
+        std::error_code ignored;
+        if (std::system(command.c_str()) == 0) {
+            std::ofstream(partial / ".complete").put('\n');
+            fs::rename(partial, folder, ignored); // another process may have been first
+        } else {
             ADD_FAILURE() << "demo-album failed: " << command;
-        return succeeded;
+        }
+        fs::remove_all(partial, ignored);
+        return folder;
     }();
-    (void)made;
-    return folder.path;
+    return album;
 }
 
 LogLines::LogLines() : readSoFar(logFileLines().size()) {}
