@@ -39,8 +39,9 @@ void beginCaptionDrag(HWND window)
     if (window == nullptr || window->destroyed || !queryPointer(pointer) || !pointer.leftButtonDown)
         return;
     window->dragging = true;
-    window->dragPointerX = pointer.rootX;
-    window->dragPointerY = pointer.rootY;
+    window->dragPointerX = window->leftPressRecorded ? window->leftPressRootX : pointer.rootX;
+    window->dragPointerY = window->leftPressRecorded ? window->leftPressRootY : pointer.rootY;
+    window->leftPressRecorded = false;
     SDL_GetWindowPosition(window->sdl, &window->dragWindowX, &window->dragWindowY);
 }
 

@@ -93,6 +93,16 @@ void postPointerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     PostMessageW(window, message, wParam, lParam);
 }
 
+// Remembers where a left press happened, for a caption drag it may start.
+void recordLeftPress(HWND window, const SDL_Event& event)
+{
+    window->leftPressRecorded = event.type == SDL_MOUSEBUTTONDOWN;
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(window->sdl, &windowX, &windowY);
+    window->leftPressRootX = windowX + event.button.x;
+    window->leftPressRootY = windowY + event.button.y;
+}
+
 void translateWindowEvent(const SDL_WindowEvent& event)
 {
     HWND window = windowFromSdlId(event.windowID);
@@ -162,6 +172,8 @@ void translateEvent(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP: {
         HWND window = windowFromSdlId(event.button.windowID);
         const UINT message = buttonMessage(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
+        if (window != nullptr && event.button.button == SDL_BUTTON_LEFT)
+            recordLeftPress(window, event);
         if (window != nullptr && message != WM_NULL)
             postPointerMessage(window, message, mouseKeyState(SDL_GetMouseState(nullptr, nullptr)),
                                packPoint(event.button.x, event.button.y));

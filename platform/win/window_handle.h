@@ -33,4 +33,9 @@ struct HWND__ {
     bool dragging = false;
     int dragPointerX = 0, dragPointerY = 0;
     int dragWindowX = 0, dragWindowY = 0;
+    // Where the left button last went down, in screen coordinates. A drag
+    // starts from there rather than from wherever the pointer has got to by
+    // the time the request is handled.
+    bool leftPressRecorded = false;
+    int leftPressRootX = 0, leftPressRootY = 0;
 };

@@ -96,24 +96,36 @@ TEST_F(RunningPlayer, EndsOnTerminationSignal)
     expectCleanEnd();
 }
 
+// The window follows the pointer a step per pass of the message loop, so on a
+// busy machine it arrives a little after the pointer does.
+bool settlesAt(const e2e::VirtualDisplay& display, const std::string& window, int x, int y)
+{
+    for (auto waited = 0ms; waited < 5s; waited += 50ms) {
+        const auto where = display.geometry(window);
+        if (where.x == x && where.y == y)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 TEST_F(RunningPlayer, DragWithTheLeftButtonMovesTheWindow)
 {
     display.moveTo(window, 200, 300);
     display.xdotool("mousedown 1");
     display.xdotool("mousemove_relative --sync -- -100 60");
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(settlesAt(display, window, 384 - 100, 256 + 60));
     display.xdotool("mousemove_relative --sync -- -50 30");
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(settlesAt(display, window, 384 - 150, 256 + 90));
     display.xdotool("mouseup 1");
     std::this_thread::sleep_for(300ms);
-    const auto where = display.geometry(window);
-    EXPECT_EQ(where.x, 384 - 150);
-    EXPECT_EQ(where.y, 256 + 90);
 
     // After the button is up the window stays where it is.
     display.xdotool("mousemove_relative --sync 40 40");
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(display.geometry(window).x, 384 - 150);
+    const auto where = display.geometry(window);
+    EXPECT_EQ(where.x, 384 - 150);
+    EXPECT_EQ(where.y, 256 + 90);
 
     display.pressKey(window, "Escape");
     expectCleanEnd();
