@@ -32,6 +32,13 @@ Window::Window() : windowClass{}
 Window::~Window()
 {
     stopRenderThread();
+    // A failed start-up leaves what it made so far; it goes with the window.
+    if (gDevice != nullptr) {
+        gDevice->Release();
+        gDevice = nullptr;
+    }
+    if (direct3d != nullptr)
+        direct3d->Release();
     UnregisterClassW(WindowClassName, windowClass.hInstance);
 }
 
@@ -150,8 +157,6 @@ void Window::releaseResources()
 {
     stopRenderThread();
     // The audio system is shut down here; it takes RenderMutex itself.
-    if (gDevice == nullptr && direct3d == nullptr)
-        return; // already released: a close that follows Escape
     if (gDevice != nullptr) {
         gDevice->Release();
         gDevice = nullptr;
@@ -206,7 +211,12 @@ LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_DESTROY:
-        releaseResources();
+        // Escape releases without destroying the window, so a close (or a
+        // second Escape) may still bring WM_DESTROY before the loop ends.
+        if (!resourcesReleased) {
+            resourcesReleased = true;
+            releaseResources();
+        }
         PostQuitMessage(0);
         return 0;
     case WM_PAINT:

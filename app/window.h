@@ -57,6 +57,7 @@ protected:
     boost::thread renderThread;
 
 private:
+    bool resourcesReleased = false; // WM_DESTROY has run the release step
     HRESULT createDevice();
     HRESULT startRenderThread();
     void runMessageLoop(HACCEL accelerators);

@@ -324,6 +324,8 @@ public:
         std::map<std::string, std::string> set = options.environment;
         set.emplace("SDL_AUDIODRIVER", "disk");
         set.emplace("SDL_DISKAUDIOFILE", (folder / "audio.raw").string());
+        // Sanitizer builds: leaks inside system libraries are not the player's.
+        set.emplace("LSAN_OPTIONS", "suppressions=" + std::string(LUMNIKA_SOURCE_DIR) + "/tests/lsan.supp");
         std::vector<std::string> removed{"XAUTHORITY", "WAYLAND_DISPLAY"};
         if (options.display != nullptr)
             set["DISPLAY"] = options.display->name();

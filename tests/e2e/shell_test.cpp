@@ -119,6 +119,21 @@ TEST_F(RunningPlayer, DragWithTheLeftButtonMovesTheWindow)
     expectCleanEnd();
 }
 
+// Without "-d" a run without errors leaves no log file at all.
+TEST(QuietRun, WritesNoLogFile)
+{
+    e2e::VirtualDisplay display;
+    ASSERT_TRUE(display.ok());
+    e2e::Player player{{.display = &display}};
+    player.start();
+    const std::string window = display.findWindow("^Kestrava$");
+    ASSERT_FALSE(window.empty()) << player.output();
+    std::this_thread::sleep_for(1s);
+    display.pressKey(window, "Escape");
+    EXPECT_EQ(player.waitForExit(), 0) << player.output();
+    EXPECT_FALSE(std::filesystem::exists(player.logPath()));
+}
+
 // Without a display no device can be made: one error line, exit code 0.
 TEST(NoDisplay, LogsTheDeviceErrorOnceAndExitsZero)
 {

@@ -1,4 +1,6 @@
-// The window layer against a real X server (the suite's Xvfb).
+// The window layer against a real X server: one of the test's own, so that
+// no other test's window can cover these.
+#include "e2e/harness.h"
 #include "platform/win/window_handle.h"
 #include "platform/win/windows.h"
 
@@ -9,6 +11,9 @@
 #include <functional>
 #include <thread>
 #include <vector>
+
+// Sanitizer builds: D-Bus, set up by SDL's video, keeps memory to the end.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
@@ -24,6 +29,9 @@ class RealWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        display = new e2e::VirtualDisplay(1280, 1024);
+        if (display->ok())
+            setenv("DISPLAY", display->name().c_str(), 1);
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -48,6 +56,13 @@ protected:
             if (w != nullptr && IsWindow(w))
                 DestroyWindow(w);
         pumpFor(std::chrono::milliseconds(50));
+    }
+
+    static void TearDownTestSuite()
+    {
+        SDL_Quit();
+        delete display;
+        display = nullptr;
     }
 
     static HWND make(int x, int y, int width, int height)
@@ -104,9 +119,12 @@ protected:
 
     Uint32 sdlId() const { return SDL_GetWindowID(window->sdl); }
 
+    static e2e::VirtualDisplay* display;
     HWND window = nullptr;
     HWND cover = nullptr;
 };
+
+e2e::VirtualDisplay* RealWindow::display = nullptr;
 
 TEST_F(RealWindow, ClipBoxIsEmptyWhileHiddenOrFullyCovered)
 {

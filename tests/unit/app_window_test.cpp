@@ -1,7 +1,14 @@
 #include "app/system_caps.h"
 #include "app/window.h"
 
+#include "app/render_mutex.h"
+
+#include <boost/function.hpp>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -59,6 +66,76 @@ TEST(SystemCapsTest, QuarterSecondOfCyclesAsMegahertz)
     EXPECT_EQ(SystemCaps::megahertzFromQuarterSecond(249999999), 999);
     // More than 2^32 cycles in a quarter second must not overflow.
     EXPECT_EQ(SystemCaps::megahertzFromQuarterSecond(5000000000LL), 20000);
+}
+
+} // namespace
+
+namespace {
+
+// A window without a screen: frames are counted instead of drawn.
+class CountingWindow : public Window {
+public:
+    HRESULT createScene() override { return S_OK; }
+    void updateScene(float) override { ++updates; }
+    void renderScene() override { ++frames; }
+    void releaseResources() override
+    {
+        ++releases;
+        Window::releaseResources();
+    }
+
+    void startRendering() { renderThread = boost::thread(boost::function<void()>(MainRenderingThread{this})); }
+    void setRunFlags()
+    {
+        boost::mutex::scoped_lock lock(RenderMutex);
+        active = true;
+        ready = true;
+    }
+    void waitForRenderThread() { renderThread.join(); }
+
+    std::atomic<int> updates{0};
+    std::atomic<int> frames{0};
+    int releases = 0;
+};
+
+TEST(RenderThread, WaitsForTheRunFlagsFramesUnderTheLockAndEndsOnQuit)
+{
+    CountingWindow window;
+    window.startRendering();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(window.frames, 0) << "no frame before the run flags are set";
+
+    window.setRunFlags();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_GT(window.frames, 0);
+    EXPECT_EQ(window.updates, window.frames.load()); // no screen here, so nothing counts as hidden
+
+    {
+        // While the UI thread holds the lock, no frame runs.
+        boost::mutex::scoped_lock lock(RenderMutex);
+        const int before = window.frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(window.frames, before);
+    }
+
+    window.requestQuit();
+    window.waitForRenderThread(); // bounded by the test's timeout
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShutDown, EscapeFollowedByACloseReleasesOnce)
+{
+    CountingWindow window;
+    window.startRendering();
+    window.setRunFlags();
+    window.handleMessage(WM_DESTROY, 0, 0); // sent by the Escape command
+    window.handleMessage(WM_DESTROY, 0, 0); // a close that was already queued
+    EXPECT_EQ(window.releases, 1);
+    MSG quit{};
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 } // namespace
