@@ -59,14 +59,27 @@ std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask, std::uint8_t absen
     return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255u / maximum);
 }
 
-bool decodeUncompressed(const DdsHeader& h, const std::uint8_t* pixels, std::size_t available, Picture* picture)
+// Bytes the first level needs, 0 for a format we do not read.
+std::size_t levelBytes(const DdsHeader& h)
 {
-    if (h.bitCount != 32 && h.bitCount != 24)
-        return false;
+    const std::size_t width = h.width, height = h.height;
+    if (h.formatFlags & kPixelFormatFourCc) {
+        const std::size_t blocks = ((width + 3) / 4) * ((height + 3) / 4);
+        if (h.fourCc == fourCc("DXT1"))
+            return blocks * 8;
+        if (h.fourCc == fourCc("DXT3") || h.fourCc == fourCc("DXT5"))
+            return blocks * 16;
+        return 0;
+    }
+    if ((h.formatFlags & kPixelFormatRgb) && (h.bitCount == 32 || h.bitCount == 24))
+        return width * height * (h.bitCount / 8);
+    return 0;
+}
+
+void decodeUncompressed(const DdsHeader& h, const std::uint8_t* pixels, Picture* picture)
+{
     const std::size_t bytesPerPixel = h.bitCount / 8;
     const std::size_t pitch = static_cast<std::size_t>(h.width) * bytesPerPixel;
-    if (pitch * h.height > available)
-        return false;
     const std::uint32_t alphaMask = (h.formatFlags & kPixelFormatAlpha) ? h.masks[3] : 0;
     for (std::uint32_t y = 0; y < h.height; ++y)
         for (std::uint32_t x = 0; x < h.width; ++x) {
@@ -81,7 +94,6 @@ bool decodeUncompressed(const DdsHeader& h, const std::uint8_t* pixels, std::siz
             out[2] = channel(value, h.masks[0], 0);
             out[3] = channel(value, alphaMask, 255);
         }
-    return true;
 }
 
 // The four colours of a colour block, B, G, R, A each.
@@ -128,17 +140,13 @@ void interpolatedAlphas(const std::uint8_t* block, std::uint8_t alphas[16])
         alphas[i] = static_cast<std::uint8_t>(palette[(bits >> (3 * i)) & 7]);
 }
 
-bool decodeBlocks(const DdsHeader& h, const std::uint8_t* blocks, std::size_t available, Picture* picture)
+void decodeBlocks(const DdsHeader& h, const std::uint8_t* blocks, Picture* picture)
 {
     const bool dxt1 = h.fourCc == fourCc("DXT1");
     const bool dxt3 = h.fourCc == fourCc("DXT3");
     const bool dxt5 = h.fourCc == fourCc("DXT5");
-    if (!dxt1 && !dxt3 && !dxt5)
-        return false;
     const std::size_t blockSize = dxt1 ? 8 : 16;
     const std::size_t across = (h.width + 3) / 4, down = (h.height + 3) / 4;
-    if (across * down * blockSize > available)
-        return false;
     for (std::size_t by = 0; by < down; ++by)
         for (std::size_t bx = 0; bx < across; ++bx) {
             const std::uint8_t* block = blocks + (by * across + bx) * blockSize;
@@ -163,7 +171,6 @@ bool decodeBlocks(const DdsHeader& h, const std::uint8_t* blocks, std::size_t av
                     out[3] = alphas[i];
             }
         }
-    return true;
 }
 
 }  // namespace
@@ -179,15 +186,23 @@ bool decodeDds(const std::uint8_t* data, std::size_t size, Picture* picture, std
         *error = "DDS size out of range";
         return false;
     }
+    // Checked before anything is allocated: a damaged header must not cost
+    // a large allocation.
+    const std::size_t needed = levelBytes(h);
+    if (needed == 0) {
+        *error = "DDS pixel format not supported";
+        return false;
+    }
+    if (needed > size - kHeaderSize) {
+        *error = "DDS pixels truncated";
+        return false;
+    }
     picture->width = h.width;
     picture->height = h.height;
     picture->bgra.assign(static_cast<std::size_t>(h.width) * h.height * 4, 0);
-    bool decoded = false;
     if (h.formatFlags & kPixelFormatFourCc)
-        decoded = decodeBlocks(h, data + kHeaderSize, size - kHeaderSize, picture);
-    else if (h.formatFlags & kPixelFormatRgb)
-        decoded = decodeUncompressed(h, data + kHeaderSize, size - kHeaderSize, picture);
-    if (!decoded)
-        *error = "DDS pixel format not supported or pixels truncated";
-    return decoded;
+        decodeBlocks(h, data + kHeaderSize, picture);
+    else
+        decodeUncompressed(h, data + kHeaderSize, picture);
+    return true;
 }

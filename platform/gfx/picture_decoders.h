@@ -16,8 +16,8 @@ struct Picture {
 };
 
 // Pictures larger than this on a side are refused, so a damaged header
-// cannot ask for gigabytes.
-constexpr unsigned kMaxPictureSide = 8192;
+// cannot ask for more than 64 MB (the pack's largest picture is 512 x 512).
+constexpr unsigned kMaxPictureSide = 4096;
 
 enum class PictureFormat { Unknown, Dds, Png, Jpeg };
 PictureFormat pictureFormatOf(const std::uint8_t* data, std::size_t size);

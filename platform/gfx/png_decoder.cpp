@@ -18,6 +18,17 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Picture* picture, std
         *error = "PNG size out of range";
         return false;
     }
+    // Deflate packs at most about 1032 bytes into one, and a row takes at
+    // least a filter byte and one bit a pixel: a header that claims more rows
+    // than its bytes can hold is damaged, and is refused before the pixels
+    // are allocated.
+    constexpr std::uint64_t kMaxDeflateRatio = 1032;
+    const std::uint64_t leastRawBytes = static_cast<std::uint64_t>(image.height) * (1 + (image.width + 7ull) / 8);
+    if (leastRawBytes > static_cast<std::uint64_t>(size) * kMaxDeflateRatio) {
+        png_image_free(&image);
+        *error = "PNG too small for its size";
+        return false;
+    }
     image.format = PNG_FORMAT_BGRA;
     picture->width = image.width;
     picture->height = image.height;
