@@ -1,9 +1,14 @@
 #include "app/debug_console.h"
 
+#include "archive/text_encoding.h"
+
 #include <array>
 #include <cstdio>
 
 namespace {
+
+// What the classic conversion buffer holds, without its terminator.
+constexpr std::size_t MessageBytes = 1023;
 
 #ifdef NDEBUG
 constexpr const char* BuildKind = "Retail";
@@ -86,30 +91,8 @@ void DebugConsole::writeHeader()
 std::string toAnsi(const std::u16string& text)
 {
     // The log is UTF-8 on this platform.
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = u'?';
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    if (out.size() > 1023)
-        out.resize(1023);
+    std::string out = utf16ToUtf8(text);
+    if (out.size() > MessageBytes)
+        out.resize(MessageBytes);
     return out;
 }
