@@ -2,23 +2,12 @@
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/gl_device.h"
-
-#include <atomic>
+#include "platform/gfx/ref_counted.h"
 
 namespace {
 
-class Direct3D final : public IDirect3D9 {
+class Direct3D final : public RefCounted<IDirect3D9> {
 public:
-    ULONG AddRef() override { return ++references_; }
-
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE, HWND hFocusWindow, DWORD,
                          D3DPRESENT_PARAMETERS* pPresentationParameters,
                          IDirect3DDevice9** ppReturnedDeviceInterface) override
@@ -35,9 +24,6 @@ public:
         *ppReturnedDeviceInterface = GlDevice::create(window, pPresentationParameters);
         return *ppReturnedDeviceInterface != nullptr ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
-
-private:
-    std::atomic<ULONG> references_{1};
 };
 
 }  // namespace
