@@ -1,6 +1,7 @@
 #include "archive/encrypted_entry.h"
 
 #include "archive/zip_cipher.h"
+#include "archive/zip_format.h"
 
 #include <cstring>
 #include <new>
@@ -8,11 +9,6 @@
 
 namespace {
 
-constexpr std::uint32_t FlagEncrypted = 0x0001;
-constexpr std::uint32_t FlagDataDescriptor = 0x0008;
-constexpr std::uint32_t FlagStrongEncryption = 0x0040;
-constexpr std::uint32_t MethodStored = 0;
-constexpr std::uint32_t MethodDeflated = 8;
 // Deflate cannot expand data by more than about 1032 to 1.
 constexpr std::uint64_t MaxDeflateRatio = 1032;
 
@@ -34,7 +30,7 @@ bool inflateRaw(const std::uint8_t* input, std::uint32_t inputCount, std::uint8_
 
 bool plausibleSize(const EncryptedEntry& entry, std::uint32_t payload)
 {
-    if (entry.method == MethodStored)
+    if (entry.method == zip::MethodStored)
         return entry.size == payload;
     return entry.size <= static_cast<std::uint64_t>(payload) * MaxDeflateRatio + 64;
 }
@@ -58,7 +54,7 @@ const char* describe(EntryResult result)
 
 std::uint8_t passwordCheckByte(std::uint32_t flags, std::uint32_t crc, std::uint32_t dosDateTime)
 {
-    if (flags & FlagDataDescriptor)
+    if (flags & zip::FlagDataDescriptor)
         return static_cast<std::uint8_t>(dosDateTime >> 8);
     return static_cast<std::uint8_t>(crc >> 24);
 }
@@ -66,11 +62,11 @@ std::uint8_t passwordCheckByte(std::uint32_t flags, std::uint32_t crc, std::uint
 EntryResult decodeEncryptedEntry(const EncryptedEntry& entry, std::string_view password,
                                  std::unique_ptr<std::uint8_t[]>& contents)
 {
-    if (!(entry.flags & FlagEncrypted))
+    if (!(entry.flags & zip::FlagEncrypted))
         return EntryResult::NotEncrypted;
-    if (entry.flags & FlagStrongEncryption)
+    if (entry.flags & zip::FlagStrongEncryption)
         return EntryResult::UnsupportedEncryption;
-    if (entry.method != MethodStored && entry.method != MethodDeflated)
+    if (entry.method != zip::MethodStored && entry.method != zip::MethodDeflated)
         return EntryResult::UnsupportedMethod;
     if (entry.count < ZipCipher::HeaderSize)
         return EntryResult::Damaged;
@@ -92,7 +88,7 @@ EntryResult decodeEncryptedEntry(const EncryptedEntry& entry, std::string_view p
     std::memcpy(plain.get(), entry.bytes + ZipCipher::HeaderSize, payload);
     cipher.decrypt(plain.get(), payload);
 
-    if (entry.method == MethodStored)
+    if (entry.method == zip::MethodStored)
         std::memcpy(output.get(), plain.get(), payload);
     else if (!inflateRaw(plain.get(), payload, output.get(), entry.size))
         return EntryResult::Damaged;

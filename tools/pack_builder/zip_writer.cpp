@@ -1,6 +1,7 @@
 #include "tools/pack_builder/zip_writer.h"
 
 #include "archive/zip_cipher.h"
+#include "archive/zip_format.h"
 
 #include <zlib.h>
 
@@ -10,9 +11,6 @@ constexpr std::uint32_t LocalHeaderSignature = 0x04034b50;
 constexpr std::uint32_t CentralHeaderSignature = 0x02014b50;
 constexpr std::uint32_t EndOfDirectorySignature = 0x06054b50;
 constexpr std::uint16_t VersionNeeded = 20;
-constexpr std::uint16_t FlagEncrypted = 0x0001;
-constexpr std::uint16_t MethodStored = 0;
-constexpr std::uint16_t MethodDeflated = 8;
 // 1 January 2006, 00:00:00, in DOS format.
 constexpr std::uint16_t FixedDosTime = 0;
 constexpr std::uint16_t FixedDosDate = ((2006 - 1980) << 9) | (1 << 5) | 1;
@@ -77,11 +75,11 @@ std::vector<std::uint8_t> encryptionHeader(const std::string& name, std::uint32_
     return header;
 }
 
-void writeLocalHeader(Bytes& out, const WrittenEntry& e)
+// The fields that the local and the central header share, in their order.
+void writeCommonFields(Bytes& out, const WrittenEntry& e)
 {
-    out.u32(LocalHeaderSignature);
     out.u16(VersionNeeded);
-    out.u16(FlagEncrypted);
+    out.u16(zip::FlagEncrypted);
     out.u16(e.method);
     out.u16(FixedDosTime);
     out.u16(FixedDosDate);
@@ -90,6 +88,12 @@ void writeLocalHeader(Bytes& out, const WrittenEntry& e)
     out.u32(e.size);
     out.u16(static_cast<std::uint32_t>(e.name.size()));
     out.u16(0); // no extra field
+}
+
+void writeLocalHeader(Bytes& out, const WrittenEntry& e)
+{
+    out.u32(LocalHeaderSignature);
+    writeCommonFields(out, e);
     out.append(e.name.data(), e.name.size());
 }
 
@@ -97,16 +101,7 @@ void writeCentralHeader(Bytes& out, const WrittenEntry& e)
 {
     out.u32(CentralHeaderSignature);
     out.u16(VersionNeeded); // made by: MS-DOS attributes, version 2.0
-    out.u16(VersionNeeded);
-    out.u16(FlagEncrypted);
-    out.u16(e.method);
-    out.u16(FixedDosTime);
-    out.u16(FixedDosDate);
-    out.u32(e.crc);
-    out.u32(e.compressedSize);
-    out.u32(e.size);
-    out.u16(static_cast<std::uint32_t>(e.name.size()));
-    out.u16(0); // extra field
+    writeCommonFields(out, e);
     out.u16(0); // comment
     out.u16(0); // disk number
     out.u16(0); // internal attributes
@@ -135,10 +130,10 @@ std::vector<std::uint8_t> writeEncryptedZip(const std::vector<PackFile>& files, 
         auto size = static_cast<std::uint32_t>(file.contents.size());
         std::uint32_t crc = crc32(0, file.contents.data(), size);
         std::vector<std::uint8_t> payload;
-        std::uint16_t method = MethodDeflated;
+        std::uint16_t method = zip::MethodDeflated;
         if (!deflateRaw(file.contents, payload) || payload.size() >= file.contents.size()) {
             payload = file.contents;
-            method = MethodStored;
+            method = zip::MethodStored;
         }
         std::vector<std::uint8_t> sealed = encryptionHeader(file.name, crc);
         sealed.insert(sealed.end(), payload.begin(), payload.end());
