@@ -1,9 +1,9 @@
 // The running player shows the album cover behind everything: a screenshot
 // of its window equals the decoded cover wherever nothing else draws yet.
 #include "harness.h"
+#include "jpeg_picture.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -37,26 +37,12 @@ std::vector<unsigned char> readFile(const std::filesystem::path& path)
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-Picture decodeJpeg(const std::vector<unsigned char>& bytes)
+Picture decodeJpeg(const std::filesystem::path& path)
 {
-    jpeg_decompress_struct decoder{};
-    jpeg_error_mgr errors{};
-    decoder.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&decoder);
-    jpeg_mem_src(&decoder, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&decoder, TRUE);
-    decoder.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&decoder);
-    Picture picture{static_cast<int>(decoder.output_width), static_cast<int>(decoder.output_height), {}};
-    std::vector<JSAMPLE> row(static_cast<size_t>(picture.width) * 3);
-    while (decoder.output_scanline < decoder.output_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&decoder, rows, 1);
-        for (int x = 0; x < picture.width; ++x)
-            picture.pixels.push_back({row[x * 3], row[x * 3 + 1], row[x * 3 + 2]});
-    }
-    jpeg_finish_decompress(&decoder);
-    jpeg_destroy_decompress(&decoder);
+    const RgbPicture decoded = decodeJpegFile(path);
+    Picture picture{decoded.width, decoded.height, {}};
+    for (std::size_t i = 0; i + 2 < decoded.rgb.size(); i += 3)
+        picture.pixels.push_back({decoded.rgb[i], decoded.rgb[i + 1], decoded.rgb[i + 2]});
     return picture;
 }
 
@@ -117,7 +103,7 @@ int difference(const Rgb& a, const Rgb& b)
 TEST(PlayerCover, WindowShowsTheCoverBeforeTheLogo)
 {
     const std::filesystem::path source(LUMNIKA_SOURCE_DIR);
-    const Picture cover = decodeJpeg(readFile(source / "pack/data/cover512.jpg"));
+    const Picture cover = decodeJpeg(source / "pack/data/cover512.jpg");
     ASSERT_EQ(cover.width, Size);
     const std::vector<bool> visible = readMask(source / "pack/vqrn/tolek407.wuz");
 

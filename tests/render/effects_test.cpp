@@ -3,12 +3,12 @@
 #include "app/device.h"
 #include "archive/memory_stream.h"
 #include "effects/quad_image.h"
+#include "jpeg_picture.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/win/window_handle.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -123,31 +123,13 @@ std::vector<BYTE> readFile(const std::string& path)
     return std::vector<BYTE>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-Image decodeJpeg(const std::vector<BYTE>& bytes)
+Image decodeJpeg(const std::string& path)
 {
-    jpeg_decompress_struct decoder{};
-    jpeg_error_mgr errors{};
-    decoder.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&decoder);
-    jpeg_mem_src(&decoder, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&decoder, TRUE);
-    decoder.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&decoder);
-    Image image{static_cast<int>(decoder.output_width), static_cast<int>(decoder.output_height), {}};
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    std::vector<JSAMPLE> row(static_cast<size_t>(image.width) * 3);
-    while (decoder.output_scanline < decoder.output_height) {
-        const int y = static_cast<int>(decoder.output_scanline);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&decoder, rows, 1);
-        for (int x = 0; x < image.width; ++x)
-            image.pixels[static_cast<size_t>(y) * image.width + x] =
-                0xFF000000u | (static_cast<std::uint32_t>(row[x * 3]) << 16) |
-                (static_cast<std::uint32_t>(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
-    }
-    jpeg_finish_decompress(&decoder);
-    jpeg_destroy_decompress(&decoder);
-    return image;
+    const RgbPicture decoded = decodeJpegFile(path);
+    return imageOf(decoded.width, decoded.height, [&](int x, int y) {
+        const std::uint8_t* p = &decoded.rgb[(static_cast<size_t>(y) * decoded.width + x) * 3];
+        return 0xFF000000u | (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
+    });
 }
 
 // A quad loaded from a picture held in memory, the way the owners load theirs:
@@ -262,9 +244,10 @@ protected:
 
 TEST_F(QuadImageTest, CoverShowsTheDecodedJpegPixelForPixel)
 {
-    const std::vector<BYTE> jpeg = readFile(std::string(LUMNIKA_SOURCE_DIR) + "/pack/data/cover512.jpg");
+    const std::string path = std::string(LUMNIKA_SOURCE_DIR) + "/pack/data/cover512.jpg";
+    const std::vector<BYTE> jpeg = readFile(path);
     ASSERT_FALSE(jpeg.empty()) << "pack/data/cover512.jpg is missing";
-    const Image expected = decodeJpeg(jpeg);
+    const Image expected = decodeJpeg(path);
     ASSERT_EQ(expected.width, Size);
     ASSERT_EQ(expected.height, Size);
 
