@@ -2,6 +2,8 @@
 
 #include "platform/gfx/gl_device.h"
 
+#include "platform/gfx/present_log.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -46,6 +48,7 @@ HRESULT GlDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND h
     // The window's rows run bottom-up: the blit turns the picture over.
     glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     SDL_GL_SwapWindow(window);
+    recordPresent();
     states_.markDirty(kDirtyRaster);
     return D3D_OK;
 }
