@@ -1,0 +1,272 @@
+// The floor under the player's frame cost: a bare SDL2 + OpenGL 3.3 core
+// program that shows a 512 x 512 window at the render thread's pace (one
+// frame, then a pause that brings the period to about 18 ms, open loop) and
+// draws only what its mode asks for:
+//
+//   clear     clear and swap
+//   quad      one textured quad over the whole window, linear filter, and swap
+//   present   that quad drawn into a framebuffer object whose row 0 is the
+//             top, then shown as the graphics layer's Present shows its back
+//             buffer, and swap
+//
+//   bench-floor <mode> <seconds> [present log]
+//
+// With a log file named, every swap appends the CLOCK_MONOTONIC time in
+// nanoseconds on a line of its own: the same lines the graphics layer writes
+// under LUMNIKA_GFX_PRESENT_LOG, so one tool reads both programs.
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kSize = 512;
+constexpr int kFramePeriodMs = 18;
+
+enum class Mode { Clear, Quad, Present };
+
+const char* const kVertexSource = "#version 330 core\n"
+                                  "layout(location = 0) in vec2 position;\n"
+                                  "out vec2 texCoord;\n"
+                                  "void main() {\n"
+                                  "    texCoord = position * 0.5 + 0.5;\n"
+                                  "    gl_Position = vec4(position, 0.0, 1.0);\n"
+                                  "}\n";
+
+const char* const kFragmentSource = "#version 330 core\n"
+                                    "uniform sampler2D picture;\n"
+                                    "in vec2 texCoord;\n"
+                                    "out vec4 fragColor;\n"
+                                    "void main() {\n"
+                                    "    fragColor = texture(picture, texCoord);\n"
+                                    "}\n";
+
+std::uint64_t monotonicNanoseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+// The render thread measures a frame with a millisecond clock.
+std::uint32_t milliseconds()
+{
+    return static_cast<std::uint32_t>(monotonicNanoseconds() / 1000000u);
+}
+
+GLuint compile(GLenum type, const char* source)
+{
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "bench-floor: shader: %s\n", log);
+        std::exit(1);
+    }
+    return shader;
+}
+
+GLuint makeProgram()
+{
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, compile(GL_VERTEX_SHADER, kVertexSource));
+    glAttachShader(program, compile(GL_FRAGMENT_SHADER, kFragmentSource));
+    glLinkProgram(program);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    return program;
+}
+
+// A picture with detail everywhere, in the bytes B, G, R, A as the layer
+// uploads its textures.
+GLuint makePicture()
+{
+    std::vector<std::uint8_t> pixels(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            std::uint8_t* p = &pixels[(y * kSize + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x ^ y);
+            p[1] = static_cast<std::uint8_t>(y / 2);
+            p[2] = static_cast<std::uint8_t>(x / 2);
+            p[3] = 0xFF;
+        }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    return texture;
+}
+
+// The back buffer as the layer makes it: an RGBA8 texture behind a framebuffer.
+GLuint makeBackBuffer()
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return framebuffer;
+}
+
+GLuint makeQuad()
+{
+    const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    GLuint vertexArray = 0, buffer = 0;
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    return vertexArray;
+}
+
+class Floor
+{
+  public:
+    Floor(Mode mode, SDL_Window* window) : mode_(mode), window_(window)
+    {
+        if (mode_ == Mode::Clear)
+            return;
+        makeProgram();
+        makeQuad();
+        glActiveTexture(GL_TEXTURE0);
+        makePicture();
+        if (mode_ == Mode::Present)
+            backBuffer_ = makeBackBuffer();
+    }
+
+    void frame()
+    {
+        if (mode_ == Mode::Clear) {
+            glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, backBuffer_);
+            glViewport(0, 0, kSize, kSize);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        if (mode_ == Mode::Present)
+            present();
+        SDL_GL_SwapWindow(window_);
+    }
+
+  private:
+    // What the graphics layer's Present does before it swaps.
+    void present()
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glBlitFramebuffer(0, 0, kSize, kSize, 0, kSize, kSize, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+
+    Mode mode_;
+    SDL_Window* window_;
+    GLuint backBuffer_ = 0;
+};
+
+bool parseMode(const char* text, Mode* mode)
+{
+    const std::string name = text;
+    if (name == "clear")
+        *mode = Mode::Clear;
+    else if (name == "quad")
+        *mode = Mode::Quad;
+    else if (name == "present")
+        *mode = Mode::Present;
+    else
+        return false;
+    return true;
+}
+
+// Frames until `seconds` have passed or the window is closed.
+void run(Floor& floor, double seconds, FILE* log)
+{
+    const std::uint64_t end = monotonicNanoseconds() + static_cast<std::uint64_t>(seconds * 1e9);
+    for (bool open = true; open && monotonicNanoseconds() < end;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            open = open && event.type != SDL_QUIT;
+        const std::uint32_t start = milliseconds();
+        floor.frame();
+        if (log != nullptr) {
+            std::fprintf(log, "%llu\n", static_cast<unsigned long long>(monotonicNanoseconds()));
+            std::fflush(log);
+        }
+        const float elapsed = static_cast<float>(milliseconds() - start) * 0.001f;
+        SDL_Delay(static_cast<Uint32>(std::max(0, static_cast<int>(kFramePeriodMs - 1000 * elapsed))));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Mode mode = Mode::Clear;
+    if (argc < 3 || !parseMode(argv[1], &mode)) {
+        std::fprintf(stderr, "usage: bench-floor <clear|quad|present> <seconds> [present log]\n");
+        return 2;
+    }
+    FILE* log = argc > 3 ? std::fopen(argv[3], "w") : nullptr;
+    if (argc > 3 && log == nullptr) {
+        std::fprintf(stderr, "bench-floor: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bench-floor: %s\n", SDL_GetError());
+        return 1;
+    }
+    // The same context as the graphics layer asks for.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_Window* window = SDL_CreateWindow("bench-floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+    if (context == nullptr) {
+        std::fprintf(stderr, "bench-floor: no OpenGL 3.3 core window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(1); // as the layer does for the player's presentation
+    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::fflush(stdout);
+    {
+        Floor floor(mode, window);
+        run(floor, std::atof(argv[2]), log);
+    }
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    if (log != nullptr)
+        std::fclose(log);
+    return 0;
+}
