@@ -1,0 +1,389 @@
+#!/usr/bin/env python3
+"""The player next to the floor under it, in one run on one X server.
+
+Runs the floor program (bench-floor) in its three modes, then the real player
+on a demo album, and prints one table: frames per second, median and 99th
+percentile frame period, CPU per frame and share of one core, and each CPU
+figure's ratio to the one-quad floor. For the player it also prints the CPU
+while its window is fully covered, its memory after 20 s, the time from
+process start to its first frame, and the sound layer's CPU per second of
+audio next to mpg123 decoding the same file.
+
+    side_by_side.py --build <build folder> [--this-display] [--runs N] [--keep]
+
+Frame times come from present logs (bench-floor's argument, the graphics
+layer's LUMNIKA_GFX_PRESENT_LOG); CPU comes from the kernel's per-thread run
+times, read at the edges of each measured stretch. scripts/bench builds what
+this needs and calls it.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+SCREEN = "1280x1024x24"
+FLOOR_SECONDS = 7.0
+FLOOR_WARM_UP = 1.0
+# Stretches of the player's run, in seconds after its first frame. The logo
+# starts at 2.5 s of the player's clock, the full show at 9.9 s.
+COVER_ONLY = (0.3, 2.3)
+FULL_SHOW = (11.0, 19.0)
+MEMORY_AT = 20.0
+COVERED_SETTLE = 1.0
+COVERED_SECONDS = 5.0
+UNCOVERED_SETTLE = 1.5
+TRACK_SECONDS = 40
+
+NS = 1_000_000_000
+
+
+# ---------------------------------------------------------------- processes
+
+
+def start_xvfb():
+    """A private X server on a free display: (process, DISPLAY value)."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        server.kill()
+        sys.exit("side_by_side: Xvfb did not start")
+    return server, ":" + number
+
+
+def stop(process, grace=3.0):
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def sleep_until(moment_ns):
+    delay = (moment_ns - time.monotonic_ns()) / NS
+    if delay > 0:
+        time.sleep(delay)
+
+
+# ---------------------------------------------------------------- figures
+
+
+def thread_times(pid):
+    """(now, {thread id: (name, CPU nanoseconds)}) of a running process."""
+    now = time.monotonic_ns()
+    threads = {}
+    task = Path(f"/proc/{pid}/task")
+    for tid in os.listdir(task):
+        try:
+            name = (task / tid / "comm").read_text().strip()
+            threads[tid] = (name, thread_cpu_ns(task / tid))
+        except (OSError, ValueError):
+            continue  # the thread has just ended
+    return now, threads
+
+
+def thread_cpu_ns(thread):
+    try:  # nanoseconds on the processor, where the kernel keeps them
+        return int((thread / "schedstat").read_text().split()[0])
+    except OSError:  # otherwise user + system clock ticks
+        fields = (thread / "stat").read_text().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) * NS // os.sysconf("SC_CLK_TCK")
+
+
+def cpu_between(before, after):
+    """CPU nanoseconds spent between two samples, in total and by thread name."""
+    total, by_name = 0, {}
+    for tid, (name, ns) in after[1].items():
+        spent = ns - before[1].get(tid, (name, 0))[1]
+        total += spent
+        key = re.sub(r"[-_]?\d+$", "", name)
+        by_name[key] = by_name.get(key, 0) + spent
+    return total, by_name
+
+
+def read_presents(path):
+    try:
+        return [int(line) for line in Path(path).read_text().split()]
+    except OSError:
+        return []
+
+
+def wait_for_first_present(path, process, bound=20.0):
+    deadline = time.monotonic() + bound
+    while time.monotonic() < deadline and process.poll() is None:
+        presents = read_presents(path)
+        if presents:
+            return presents[0]
+        time.sleep(0.005)
+    return None
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(p * (len(ordered) - 1) + 0.5))]
+
+
+class Stretch:
+    """Frames and CPU of one measured stretch of a program's run."""
+
+    def __init__(self, label, presents, before, after):
+        self.label = label
+        self.seconds = (after[0] - before[0]) / NS
+        self.cpu_ns, self.cpu_by_name = cpu_between(before, after)
+        frames = [t for t in presents if before[0] <= t <= after[0]]
+        self.frames = len(frames)
+        periods = [(b - a) / 1e6 for a, b in zip(frames, frames[1:])]
+        self.fps = (len(frames) - 1) / ((frames[-1] - frames[0]) / NS) if len(frames) > 1 else 0.0
+        self.median = statistics.median(periods) if periods else float("nan")
+        self.p99 = percentile(periods, 0.99) if periods else float("nan")
+
+    @property
+    def share(self):
+        return 100.0 * self.cpu_ns / (self.seconds * NS)
+
+    @property
+    def cpu_per_frame_ms(self):
+        return self.cpu_ns / 1e6 / self.frames if self.frames else float("nan")
+
+
+# ---------------------------------------------------------------- runs
+
+
+def run_floor(tools, mode, work, env):
+    log = work / f"floor-{mode}.presents"
+    output = work / f"floor-{mode}.out"
+    start = time.monotonic_ns()
+    with open(output, "w") as out:
+        floor = subprocess.Popen([str(tools / "bench-floor"), mode, str(FLOOR_SECONDS), str(log)],
+                                 stdout=out, stderr=subprocess.STDOUT, env=env)
+    first = wait_for_first_present(log, floor)
+    if first is None:
+        stop(floor)
+        sys.exit(f"side_by_side: bench-floor {mode} drew no frame:\n{output.read_text()}")
+    sleep_until(first + int(FLOOR_WARM_UP * NS))
+    before = thread_times(floor.pid)
+    sleep_until(first + int((FLOOR_SECONDS - 0.3) * NS))
+    after = thread_times(floor.pid)
+    floor.wait()
+    renderer = re.search(r"renderer: (.*)", output.read_text())
+    stretch = Stretch(f"floor: {FLOOR_MODES[mode]}", read_presents(log), before, after)
+    stretch.first_frame_ms = (first - start) / 1e6
+    return stretch, renderer.group(1) if renderer else "unknown"
+
+
+FLOOR_MODES = {
+    "clear": "clear + swap",
+    "quad": "one textured quad",
+    "present": "quad + the layer's present",
+}
+
+
+class PlayerRun:
+    def __init__(self):
+        self.first_frame_ms = None
+        self.stretches = []
+        self.memory_kb = {}
+        self.covered = None
+        self.frames_while_covered = 0
+        self.frames_after_uncovering = 0
+
+
+def run_player(build, work, env):
+    log = work / "player.presents"
+    player_env = dict(env, LUMNIKA_GFX_PRESENT_LOG=str(log))
+    player_env.setdefault("SDL_AUDIODRIVER", "dummy")
+    result = PlayerRun()
+    start = time.monotonic_ns()
+    with open(work / "player.out", "w") as out:
+        player = subprocess.Popen([str(build / "player" / "lumnika")], cwd=work, env=player_env,
+                                  stdout=out, stderr=subprocess.STDOUT)
+    try:
+        first = wait_for_first_present(log, player)
+        if first is None:
+            sys.exit("side_by_side: the player drew no frame:\n" + (work / "player.out").read_text())
+        result.first_frame_ms = (first - start) / 1e6
+        at = lambda seconds: first + int(seconds * NS)  # noqa: E731
+
+        for label, (begin, end) in (("player: cover only", COVER_ONLY), ("player: the show at 12 s", FULL_SHOW)):
+            sleep_until(at(begin))
+            before = thread_times(player.pid)
+            sleep_until(at(end))
+            after = thread_times(player.pid)
+            result.stretches.append((label, before, after))
+
+        sleep_until(at(MEMORY_AT))
+        result.memory_kb = memory_of(player.pid)
+        measure_covered(build, player, env, log, result)
+    finally:
+        stop(player)
+    presents = read_presents(log)
+    result.stretches = [Stretch(label, presents, before, after) for label, before, after in result.stretches]
+    return result
+
+
+def memory_of(pid):
+    fields = {}
+    for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+        parts = line.split()
+        if len(parts) == 3 and parts[2] == "kB":
+            fields[parts[0].rstrip(":")] = int(parts[1])
+    return fields
+
+
+def measure_covered(build, player, env, log, result):
+    """CPU while another window covers the player's, and whether frames come back after."""
+    cover = subprocess.Popen([str(build / "bench" / "bench-cover-window")], env=env,
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        if cover.stdout.readline().strip() != "mapped":
+            return
+        time.sleep(COVERED_SETTLE)
+        before = thread_times(player.pid)
+        time.sleep(COVERED_SECONDS)
+        after = thread_times(player.pid)
+    finally:
+        cover.stdin.close()
+        cover.wait()
+    uncovered = time.monotonic_ns()
+    time.sleep(UNCOVERED_SETTLE)
+    presents = read_presents(log)
+    result.covered = Stretch("player: window covered", presents, before, after)
+    result.frames_while_covered = result.covered.frames
+    result.frames_after_uncovering = sum(1 for t in presents if t > uncovered)
+
+
+def audio_figures(build, track):
+    """The sound layer's and mpg123's CPU per second of audio, from sound_bench."""
+    output = subprocess.run([str(build / "bench" / "sound_bench"), str(track)], capture_output=True,
+                            text=True).stdout
+    layer = re.search(r"with spectra.*?:\s*([\d.]+) ms CPU per s", output) or \
+        re.search(r"two spectra every 10 ms:\s*([\d.]+) ms CPU per s", output)
+    reference = re.search(r"mpg123 -q -t, decode only:\s*([\d.]+) ms CPU per s", output)
+    return (float(layer.group(1)) if layer else None, float(reference.group(1)) if reference else None)
+
+
+# ---------------------------------------------------------------- report
+
+
+def machine():
+    model = "unknown processor"
+    for line in Path("/proc/cpuinfo").read_text().splitlines():
+        if line.startswith("model name"):
+            model = line.split(":", 1)[1].strip()
+            break
+    return f"{model}, {os.cpu_count()} logical cores"
+
+
+def by_thread(stretch, divisor, unit):
+    """CPU of a stretch by thread name, largest first, divided by frames or seconds."""
+    ordered = sorted(stretch.cpu_by_name.items(), key=lambda item: -item[1])
+    return ", ".join(f"{name} {ns / 1e6 / max(divisor, 1e-9):.2f} {unit}" for name, ns in ordered if ns > 0)
+
+
+def print_table(floors, player, audio, renderer, display):
+    quad = next(s for s in floors if s.label == "floor: " + FLOOR_MODES["quad"])
+    print(f"machine:  {machine()}")
+    print(f"renderer: {renderer}  (display {display})")
+    print()
+    header = f"{'program':<34} {'frames/s':>8} {'period p50':>10} {'p99':>8} " \
+             f"{'CPU/frame':>10} {'% of a core':>11} {'x quad':>7}  target"
+    print(header)
+    print("-" * len(header))
+    targets = {"player: cover only": "<= 1.10 x", "player: the show at 12 s": "<= 1.30 x, p99 < 20 ms"}
+    for stretch in floors + player.stretches:
+        ratio = stretch.cpu_per_frame_ms / quad.cpu_per_frame_ms
+        print(f"{stretch.label:<34} {stretch.fps:>8.1f} {stretch.median:>7.2f} ms {stretch.p99:>5.2f} ms "
+              f"{stretch.cpu_per_frame_ms:>7.2f} ms {stretch.share:>9.1f} % {ratio:>7.2f}  "
+              f"{targets.get(stretch.label, '')}")
+    print()
+    for stretch in player.stretches:
+        print(f"{stretch.label}: CPU per frame by thread: {by_thread(stretch, stretch.frames, 'ms')}")
+    print(f"player: stretches measured {COVER_ONLY[0]}-{COVER_ONLY[1]} s and {FULL_SHOW[0]:.0f}-{FULL_SHOW[1]:.0f} s"
+          " after its first frame; the full show figure shows whatever the player draws then")
+    print()
+    if player.covered is not None:
+        covered = player.covered
+        print(f"player, window fully covered:  {covered.share:.2f} % of one core over {covered.seconds:.1f} s "
+              f"(target < 1 %); frames presented meanwhile: {player.frames_while_covered}; "
+              f"frames in the {UNCOVERED_SETTLE} s after uncovering: {player.frames_after_uncovering}")
+        print(f"                               CPU per second by thread: {by_thread(covered, covered.seconds, 'ms')}")
+    else:
+        print("player, window fully covered:  not measured (the covering window did not appear)")
+    memory = player.memory_kb
+    print(f"player memory at {MEMORY_AT:.0f} s:        private (anonymous) {memory.get('Anonymous', 0) / 1024:.1f} MB "
+          f"(target < 30 MB), resident in total {memory.get('Rss', 0) / 1024:.1f} MB")
+    print(f"player first frame:            {player.first_frame_ms:.0f} ms after process start (target < 400 ms; "
+          f"the one-quad floor's: {quad.first_frame_ms:.0f} ms)")
+    layer, reference = audio
+    if layer is not None and reference:
+        print(f"audio path:                    {layer:.2f} ms CPU per s of audio ({layer / 10:.2f} % of one core), "
+              f"mpg123 -q {reference:.2f} ms: {layer / reference:.2f} x")
+    else:
+        print("audio path:                    sound_bench gave no figures")
+    print("TODO next click to first audible sample: needs the control panel's buttons")
+
+
+# ---------------------------------------------------------------- main
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", required=True, type=Path, help="the build folder")
+    parser.add_argument("--this-display", action="store_true",
+                        help="run on $DISPLAY (a GPU's desktop) instead of a private Xvfb")
+    parser.add_argument("--runs", type=int, default=1, help="how many times to measure everything")
+    parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
+    arguments = parser.parse_args()
+    build = arguments.build.resolve()
+
+    work = Path(tempfile.mkdtemp(prefix="lumnika-bench-"))
+    server = None
+    try:
+        env = dict(os.environ)
+        if arguments.this_display:
+            display = env.get("DISPLAY", "")
+        else:
+            server, display = start_xvfb()
+            env["DISPLAY"] = display
+            env.pop("WAYLAND_DISPLAY", None)
+        subprocess.run([str(build / "tools" / "demo-album"), "--out", str(work), "--seconds", str(TRACK_SECONDS)],
+                       check=True, stdout=subprocess.DEVNULL)
+        os.symlink(build / "player" / "lumnika.pak", work / "lumnika.pak")
+        first_track = sorted(work.glob("*.mp3"))[0]
+
+        for run in range(arguments.runs):
+            if arguments.runs > 1:
+                print(f"\n=== run {run + 1} of {arguments.runs}")
+            floors, renderer = [], ""
+            for mode in FLOOR_MODES:
+                stretch, renderer = run_floor(build / "bench", mode, work, env)
+                floors.append(stretch)
+            player = run_player(build, work, env)
+            audio = audio_figures(build, first_track)
+            print_table(floors, player, audio, renderer, display)
+            sys.stdout.flush()
+    finally:
+        if server is not None:
+            stop(server)
+        if arguments.keep:
+            print(f"kept {work}")
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
