@@ -1,10 +1,10 @@
 #include "app/window.h"
 
-#include "app/debug_console.h"
-#include "app/device.h"
-#include "app/render_mutex.h"
-#include "app/system_caps.h"
-#include "app/timeline.h"
+#include "base/debug_console.h"
+#include "base/device_pointer.h"
+#include "base/render_mutex.h"
+#include "base/system_caps.h"
+#include "effects/timeline.h"
 #include "archive/pack_archive.h"
 #include "archive/resource_manager.h"
 #include "platform/gfx/dxerr.h"
@@ -14,7 +14,6 @@
 
 #include <algorithm>
 
-IDirect3DDevice9* gDevice = nullptr;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // QuadImage on the real device: what it draws, read back from the back buffer.
 
-#include "app/device.h"
+#include "base/device_pointer.h"
 #include "archive/memory_stream.h"
 #include "effects/quad_image.h"
 #include "jpeg_picture.h"

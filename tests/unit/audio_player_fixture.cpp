@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "app/debug_console.h"
+#include "base/debug_console.h"
 #include "platform/sound/manual_clock_output.h"
 #include "platform/sound/sound_system.h"
 
