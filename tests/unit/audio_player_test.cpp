@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app/debug_console.h"
+#include "base/debug_console.h"
 #include "audio/track_table.h"
 #include "audio_player_fixture.h"
 
