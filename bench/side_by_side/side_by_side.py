@@ -83,13 +83,14 @@ def sleep_until(moment_ns):
 
 
 def thread_times(pid):
-    """(now, {thread id: (name, CPU nanoseconds)}) of a running process."""
+    """(now, {thread id: (name, CPU nanoseconds)}) of a running process; the
+    thread that runs main() is called "main"."""
     now = time.monotonic_ns()
     threads = {}
     task = Path(f"/proc/{pid}/task")
     for tid in os.listdir(task):
         try:
-            name = (task / tid / "comm").read_text().strip()
+            name = "main" if tid == str(pid) else (task / tid / "comm").read_text().strip()
             threads[tid] = (name, thread_cpu_ns(task / tid))
         except (OSError, ValueError):
             continue  # the thread has just ended
@@ -105,13 +106,17 @@ def thread_cpu_ns(thread):
 
 
 def cpu_between(before, after):
-    """CPU nanoseconds spent between two samples, in total and by thread name."""
+    """CPU nanoseconds spent between two samples: the total, and a list per
+    thread name (numbered pools such as llvmpipe-0, llvmpipe-1 as one)."""
     total, by_name = 0, {}
     for tid, (name, ns) in after[1].items():
         spent = ns - before[1].get(tid, (name, 0))[1]
         total += spent
         key = re.sub(r"[-_]?\d+$", "", name)
-        by_name[key] = by_name.get(key, 0) + spent
+        if key == name:
+            by_name.setdefault(key, []).append(spent)
+        else:
+            by_name[key] = [sum(by_name.get(key, [0])) + spent]
     return total, by_name
 
 
@@ -165,6 +170,7 @@ class Stretch:
 
 def run_floor(tools, mode, work, env):
     log = work / f"floor-{mode}.presents"
+    log.unlink(missing_ok=True)
     output = work / f"floor-{mode}.out"
     start = time.monotonic_ns()
     with open(output, "w") as out:
@@ -204,6 +210,7 @@ class PlayerRun:
 
 def run_player(build, work, env):
     log = work / "player.presents"
+    log.unlink(missing_ok=True)
     player_env = dict(env, LUMNIKA_GFX_PRESENT_LOG=str(log))
     player_env.setdefault("SDL_AUDIODRIVER", "dummy")
     result = PlayerRun()
@@ -290,8 +297,9 @@ def machine():
 
 def by_thread(stretch, divisor, unit):
     """CPU of a stretch by thread name, largest first, divided by frames or seconds."""
-    ordered = sorted(stretch.cpu_by_name.items(), key=lambda item: -item[1])
-    return ", ".join(f"{name} {ns / 1e6 / max(divisor, 1e-9):.2f} {unit}" for name, ns in ordered if ns > 0)
+    ordered = sorted(stretch.cpu_by_name.items(), key=lambda item: -sum(item[1]))
+    return ", ".join(name + " " + " + ".join(f"{ns / 1e6 / max(divisor, 1e-9):.2f}" for ns in sorted(spent, reverse=True))
+                     + " " + unit for name, spent in ordered if sum(spent) > 0)
 
 
 def print_table(floors, player, audio, renderer, display):
