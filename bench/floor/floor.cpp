@@ -91,7 +91,8 @@ GLuint makeProgram()
 }
 
 // A picture with detail everywhere, in the bytes B, G, R, A as the layer
-// uploads its textures.
+// uploads its textures. Its internal format is left unsized, so that Mesa
+// keeps those bytes in the window's order: the cheapest picture to draw.
 GLuint makePicture()
 {
     std::vector<std::uint8_t> pixels(kSize * kSize * 4);
@@ -111,7 +112,7 @@ GLuint makePicture()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
     return texture;
 }
 
