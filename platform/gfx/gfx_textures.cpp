@@ -124,9 +124,15 @@ GLuint Texture::glTexture()
     if (!changed_)
         return texture_;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // Left unsized, the internal format follows the bytes given (B, G, R, A),
+    // which is also the order of the window's own buffer: Mesa then copies a
+    // target to the window as plain memory instead of drawing it a second
+    // time. Eight bits a channel either way. X8R8G8B8 stays sized, as a view
+    // that swizzles its alpha is not taken on Mesa's fast paths.
+    const GLint internalFormat = format_ == D3DFMT_X8R8G8B8 ? GL_RGBA8 : GL_RGBA;
     for (UINT level = 0; level < levelCount(); ++level) {
         const void* pixels = isRenderTarget() ? nullptr : levels_[level].data();
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, static_cast<GLsizei>(width(level)),
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), internalFormat, static_cast<GLsizei>(width(level)),
                      static_cast<GLsizei>(height(level)), 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     }
     changed_ = false;

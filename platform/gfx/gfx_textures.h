@@ -1,9 +1,10 @@
 #pragma once
-// Textures and surfaces. Every texture is a GL_RGBA8 texture filled from
-// B, G, R, A bytes, row 0 at the top. Ordinary textures keep their pixels in
-// memory (locked and written there, uploaded at the next draw that samples
-// them); render targets live only in GL, behind a framebuffer object, with
-// row 0 of the GL texture as the top row of the picture, like every target.
+// Textures and surfaces. Every texture is an eight-bit RGBA texture filled
+// from B, G, R, A bytes, row 0 at the top. Ordinary textures keep their
+// pixels in memory (locked and written there, uploaded at the next draw that
+// samples them); render targets live only in GL, behind a framebuffer
+// object, with row 0 of the GL texture as the top row of the picture, like
+// every target.
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/device_core.h"
