@@ -156,10 +156,10 @@ class Floor
             return;
         makeProgram();
         makeQuad();
-        glActiveTexture(GL_TEXTURE0);
-        makePicture();
         if (mode_ == Mode::Present)
             backBuffer_ = makeBackBuffer();
+        glActiveTexture(GL_TEXTURE0);
+        makePicture();  // last, so that the picture stays bound
     }
 
     void frame()
