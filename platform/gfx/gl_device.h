@@ -91,8 +91,9 @@ private:
     };
     void makeTargets();
     void applyTarget();
-    void applyStates(DWORD primitiveType, const VertexLayout& layout);
-    void applyProgram(DWORD primitiveType, const VertexLayout& layout);
+    // diffuseWhite: every vertex colour of the draw is opaque white.
+    void applyStates(DWORD primitiveType, const VertexLayout& layout, bool diffuseWhite);
+    void applyProgram(DWORD primitiveType, const VertexLayout& layout, bool diffuseWhite);
     void bindVertices(const VertexLayout& layout, const VertexSource& source);
     bool streamHolds(UINT firstVertex, UINT vertexCount) const;
 
