@@ -5,8 +5,10 @@
 
 namespace sound {
 namespace {
-// How often the queues are looked at when nothing wakes the thread.
-constexpr auto kPollInterval = std::chrono::milliseconds(10);
+// How often the queues are looked at when nothing wakes the thread. A queue
+// holds half a second more than a chunk, so a look every 50 ms keeps it well
+// ahead while the thread sleeps through most of the music.
+constexpr auto kPollInterval = std::chrono::milliseconds(50);
 }  // namespace
 
 void DecoderThread::start() {
