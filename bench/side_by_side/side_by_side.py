@@ -13,8 +13,10 @@ audio next to mpg123 decoding the same file.
 
 Frame times come from present logs (bench-floor's argument, the graphics
 layer's LUMNIKA_GFX_PRESENT_LOG); CPU comes from the kernel's per-thread run
-times, read at the edges of each measured stretch. scripts/bench builds what
-this needs and calls it.
+times, read at the edges of each measured stretch. The machines are shared
+and noisy, so every CPU figure is also given as a ratio to the one-quad floor
+of the same run; with --runs N the last table holds each figure's median.
+scripts/bench builds what this needs and calls it.
 """
 
 import argparse
@@ -302,47 +304,80 @@ def by_thread(stretch, divisor, unit):
                      + " " + unit for name, spent in ordered if sum(spent) > 0)
 
 
-def print_table(floors, player, audio, renderer, display):
+TARGETS = {"player: cover only": "<= 1.10 x", "player: the show at 12 s": "<= 1.30 x, p99 < 20 ms"}
+
+
+def figures_of(floors, player, audio):
+    """The figures of one run: a row per stretch and the player's single figures."""
     quad = next(s for s in floors if s.label == "floor: " + FLOOR_MODES["quad"])
-    print(f"machine:  {machine()}")
-    print(f"renderer: {renderer}  (display {display})")
-    print()
+    rows = {}
+    for stretch in floors + player.stretches:
+        rows[stretch.label] = {"fps": stretch.fps, "p50": stretch.median, "p99": stretch.p99,
+                               "cpu": stretch.cpu_per_frame_ms, "share": stretch.share,
+                               "ratio": stretch.cpu_per_frame_ms / quad.cpu_per_frame_ms}
+    covered = player.covered
+    single = {
+        "covered share": covered.share if covered else None,
+        "frames while covered": player.frames_while_covered if covered else None,
+        "frames after uncovering": player.frames_after_uncovering if covered else None,
+        "anonymous MB": player.memory_kb.get("Anonymous", 0) / 1024,
+        "resident MB": player.memory_kb.get("Rss", 0) / 1024,
+        "first frame ms": player.first_frame_ms,
+        "floor first frame ms": quad.first_frame_ms,
+        "audio ms": audio[0],
+        "mpg123 ms": audio[1],
+    }
+    return rows, single
+
+
+def median_of(runs):
+    """Each figure's median over several runs' figures_of()."""
+    rows = {label: {key: statistics.median(run[0][label][key] for run in runs) for key in fields}
+            for label, fields in runs[0][0].items()}
+    single = {}
+    for key in runs[0][1]:
+        values = [run[1][key] for run in runs if run[1][key] is not None]
+        single[key] = statistics.median(values) if values else None
+    return rows, single
+
+
+def print_figures(rows, single):
     header = f"{'program':<34} {'frames/s':>8} {'period p50':>10} {'p99':>8} " \
              f"{'CPU/frame':>10} {'% of a core':>11} {'x quad':>7}  target"
     print(header)
     print("-" * len(header))
-    targets = {"player: cover only": "<= 1.10 x", "player: the show at 12 s": "<= 1.30 x, p99 < 20 ms"}
-    for stretch in floors + player.stretches:
-        ratio = stretch.cpu_per_frame_ms / quad.cpu_per_frame_ms
-        print(f"{stretch.label:<34} {stretch.fps:>8.1f} {stretch.median:>7.2f} ms {stretch.p99:>5.2f} ms "
-              f"{stretch.cpu_per_frame_ms:>7.2f} ms {stretch.share:>9.1f} % {ratio:>7.2f}  "
-              f"{targets.get(stretch.label, '')}")
-    print()
-    for stretch in player.stretches:
-        print(f"{stretch.label}: CPU per frame by thread: {by_thread(stretch, stretch.frames, 'ms')}")
+    for label, row in rows.items():
+        print(f"{label:<34} {row['fps']:>8.1f} {row['p50']:>7.2f} ms {row['p99']:>5.2f} ms "
+              f"{row['cpu']:>7.2f} ms {row['share']:>9.1f} % {row['ratio']:>7.2f}  {TARGETS.get(label, '')}")
     print(f"player: stretches measured {COVER_ONLY[0]}-{COVER_ONLY[1]} s and {FULL_SHOW[0]:.0f}-{FULL_SHOW[1]:.0f} s"
-          " after its first frame; the full show figure shows whatever the player draws then")
+          " after its first frame; the second shows whatever the player draws then")
     print()
-    if player.covered is not None:
-        covered = player.covered
-        print(f"player, window fully covered:  {covered.share:.2f} % of one core over {covered.seconds:.1f} s "
-              f"(target < 1 %); frames presented meanwhile: {player.frames_while_covered}; "
-              f"frames in the {UNCOVERED_SETTLE} s after uncovering: {player.frames_after_uncovering}")
-        print(f"                               CPU per second by thread: {by_thread(covered, covered.seconds, 'ms')}")
+    if single["covered share"] is not None:
+        print(f"player, window fully covered:  {single['covered share']:.2f} % of one core over {COVERED_SECONDS:.0f} s "
+              f"(target < 1 %); frames presented meanwhile: {single['frames while covered']:.0f}, "
+              f"in the {UNCOVERED_SETTLE} s after uncovering: {single['frames after uncovering']:.0f}")
     else:
         print("player, window fully covered:  not measured (the covering window did not appear)")
-    memory = player.memory_kb
-    print(f"player memory at {MEMORY_AT:.0f} s:        private (anonymous) {memory.get('Anonymous', 0) / 1024:.1f} MB "
-          f"(target < 30 MB), resident in total {memory.get('Rss', 0) / 1024:.1f} MB")
-    print(f"player first frame:            {player.first_frame_ms:.0f} ms after process start (target < 400 ms; "
-          f"the one-quad floor's: {quad.first_frame_ms:.0f} ms)")
-    layer, reference = audio
-    if layer is not None and reference:
-        print(f"audio path:                    {layer:.2f} ms CPU per s of audio ({layer / 10:.2f} % of one core), "
-              f"mpg123 -q {reference:.2f} ms: {layer / reference:.2f} x")
+    print(f"player memory at {MEMORY_AT:.0f} s:        private (anonymous) {single['anonymous MB']:.1f} MB "
+          f"(target < 30 MB), resident in total {single['resident MB']:.1f} MB")
+    print(f"player first frame:            {single['first frame ms']:.0f} ms after process start (target < 400 ms; "
+          f"the one-quad floor's: {single['floor first frame ms']:.0f} ms)")
+    if single["audio ms"] is not None and single["mpg123 ms"]:
+        print(f"audio path:                    {single['audio ms']:.2f} ms CPU per s of audio "
+              f"({single['audio ms'] / 10:.2f} % of one core), mpg123 -q {single['mpg123 ms']:.2f} ms: "
+              f"{single['audio ms'] / single['mpg123 ms']:.2f} x")
     else:
         print("audio path:                    sound_bench gave no figures")
     print("TODO next click to first audible sample: needs the control panel's buttons")
+
+
+def print_threads(player):
+    """Where the player's CPU went, thread by thread: the detail behind the table."""
+    for stretch in player.stretches:
+        print(f"{stretch.label}: CPU per frame by thread: {by_thread(stretch, stretch.frames, 'ms')}")
+    if player.covered is not None:
+        print(f"player: window covered: CPU per second by thread: "
+              f"{by_thread(player.covered, player.covered.seconds, 'ms')}")
 
 
 # ---------------------------------------------------------------- main
@@ -373,17 +408,24 @@ def main():
         os.symlink(build / "player" / "lumnika.pak", work / "lumnika.pak")
         first_track = sorted(work.glob("*.mp3"))[0]
 
+        runs = []
         for run in range(arguments.runs):
-            if arguments.runs > 1:
-                print(f"\n=== run {run + 1} of {arguments.runs}")
             floors, renderer = [], ""
             for mode in FLOOR_MODES:
                 stretch, renderer = run_floor(build / "bench", mode, work, env)
                 floors.append(stretch)
             player = run_player(build, work, env)
-            audio = audio_figures(build, first_track)
-            print_table(floors, player, audio, renderer, display)
+            runs.append(figures_of(floors, player, audio_figures(build, first_track)))
+            if run == 0:
+                print(f"machine:  {machine()}")
+                print(f"renderer: {renderer}  (display {display})")
+            print(f"\n=== run {run + 1} of {arguments.runs}")
+            print_figures(*runs[-1])
+            print_threads(player)
             sys.stdout.flush()
+        if len(runs) > 1:
+            print(f"\n=== median of {len(runs)} runs (each ratio taken within its run)")
+            print_figures(*median_of(runs))
     finally:
         if server is not None:
             stop(server)
