@@ -1,5 +1,7 @@
 #include "platform/win/timer.h"
 
+#include <sched.h>
+
 #include <cerrno>
 #include <ctime>
 
@@ -14,6 +16,12 @@ DWORD timeGetTime()
 
 void Sleep(DWORD milliseconds)
 {
+    // Zero gives the rest of the time slice to any thread that is ready and
+    // returns at once when none is: a yield, not a timer that wakes later.
+    if (milliseconds == 0) {
+        sched_yield();
+        return;
+    }
     timespec remaining{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&remaining, &remaining) == -1 && errno == EINTR) {
     }
