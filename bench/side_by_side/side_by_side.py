@@ -10,6 +10,7 @@ process start to its first frame, and the sound layer's CPU per second of
 audio next to mpg123 decoding the same file.
 
     side_by_side.py --build <build folder> [--this-display] [--runs N] [--keep]
+                    [--player <another build's player/lumnika>]
 
 Frame times come from present logs (bench-floor's argument, the graphics
 layer's LUMNIKA_GFX_PRESENT_LOG); CPU comes from the kernel's per-thread run
@@ -210,7 +211,7 @@ class PlayerRun:
         self.frames_after_uncovering = 0
 
 
-def run_player(build, work, env):
+def run_player(player_binary, build, work, env):
     log = work / "player.presents"
     log.unlink(missing_ok=True)
     player_env = dict(env, LUMNIKA_GFX_PRESENT_LOG=str(log))
@@ -218,7 +219,7 @@ def run_player(build, work, env):
     result = PlayerRun()
     start = time.monotonic_ns()
     with open(work / "player.out", "w") as out:
-        player = subprocess.Popen([str(build / "player" / "lumnika")], cwd=work, env=player_env,
+        player = subprocess.Popen([str(player_binary)], cwd=work, env=player_env,
                                   stdout=out, stderr=subprocess.STDOUT)
     try:
         first = wait_for_first_present(log, player)
@@ -390,8 +391,11 @@ def main():
                         help="run on $DISPLAY (a GPU's desktop) instead of a private Xvfb")
     parser.add_argument("--runs", type=int, default=1, help="how many times to measure everything")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
+    parser.add_argument("--player", type=Path,
+                        help="another build's player to measure (its lumnika.pak beside it), to compare two builds")
     arguments = parser.parse_args()
     build = arguments.build.resolve()
+    player_binary = (arguments.player or build / "player" / "lumnika").resolve()
 
     work = Path(tempfile.mkdtemp(prefix="lumnika-bench-"))
     server = None
@@ -405,7 +409,7 @@ def main():
             env.pop("WAYLAND_DISPLAY", None)
         subprocess.run([str(build / "tools" / "demo-album"), "--out", str(work), "--seconds", str(TRACK_SECONDS)],
                        check=True, stdout=subprocess.DEVNULL)
-        os.symlink(build / "player" / "lumnika.pak", work / "lumnika.pak")
+        os.symlink(player_binary.parent / "lumnika.pak", work / "lumnika.pak")
         first_track = sorted(work.glob("*.mp3"))[0]
 
         runs = []
@@ -414,11 +418,12 @@ def main():
             for mode in FLOOR_MODES:
                 stretch, renderer = run_floor(build / "bench", mode, work, env)
                 floors.append(stretch)
-            player = run_player(build, work, env)
+            player = run_player(player_binary, build, work, env)
             runs.append(figures_of(floors, player, audio_figures(build, first_track)))
             if run == 0:
                 print(f"machine:  {machine()}")
                 print(f"renderer: {renderer}  (display {display})")
+                print(f"player:   {player_binary}")
             print(f"\n=== run {run + 1} of {arguments.runs}")
             print_figures(*runs[-1])
             print_threads(player)
