@@ -1,0 +1,25 @@
+#pragma once
+// Device objects both sphere renderers make the same way.
+
+#include "platform/gfx/d3d9.h"
+
+#include <string>
+
+// The picture of one point sprite, "data/point.png" from the pack, or null.
+// A picture missing from the pack is not reported; one that cannot be
+// decoded gets one error line under the owner's name.
+IDirect3DTexture9* loadPointTexture(const char* owner);
+
+// The sphere's line list (SphereModel::indices) in a 16-bit index buffer,
+// or null when it cannot be made or filled.
+IDirect3DIndexBuffer9* createSphereIndexBuffer();
+
+// "D3D(D3DERR_INVALIDCALL)": a result code as a log line shows it.
+std::string resultText(HRESULT result);
+
+template <class Object> void releaseObject(Object*& object)
+{
+    if (object)
+        object->Release();
+    object = nullptr;
+}
