@@ -2,7 +2,7 @@
 # display); the unit test covers the pure parts.
 lumnika_test(gfx_render_test KIND render
   SOURCES render/gfx_device_fixture.cpp render/gfx_test.cpp render/gfx_device_test.cpp
-    render/gfx_picture_test.cpp
+    render/gfx_picture_test.cpp render/gfx_device_state_test.cpp
   LIBS lumnika_gfx PkgConfig::X11)
 lumnika_test(gfx_unit_test KIND unit
   SOURCES render/gfx_unit_test.cpp
