@@ -6,6 +6,7 @@ lumnika_test(gfx_render_test KIND render
   LIBS lumnika_gfx PkgConfig::X11)
 lumnika_test(gfx_unit_test KIND unit
   SOURCES render/gfx_unit_test.cpp
+    render/gfx_effect_parser_test.cpp
   LIBS lumnika_gfx)
 # Under AddressSanitizer (-DLUMNIKA_SANITIZE=ON) run the render test with
 # LSAN_OPTIONS=suppressions=<source>/tests/render/gfx_lsan.supp: SDL and D-Bus
