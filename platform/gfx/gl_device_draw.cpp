@@ -1,5 +1,6 @@
-// Draw calls: the caller's states become GL state, the stage-0 key picks a
-// program, the stream becomes vertex attributes.
+// Draw calls: the caller's states become GL state, the stage-0 key (or the
+// effect pass in progress) picks a program, the stream becomes vertex
+// attributes.
 
 #include "platform/gfx/gl_device.h"
 
@@ -25,6 +26,8 @@ void GlDevice::makeTargets()
             texture->glFramebuffer();
             states_.markDirty(kDirtyRaster);
         }
+    if (passProgram_ != nullptr && passProgram_->prepare())
+        states_.markDirty(kDirtyRaster);
 }
 
 void GlDevice::applyTarget()
@@ -90,6 +93,10 @@ void GlDevice::applyStates(DWORD primitiveType, const VertexLayout& layout)
 
 void GlDevice::applyProgram(DWORD primitiveType, const VertexLayout& layout)
 {
+    if (passProgram_ != nullptr) {
+        passProgram_->bind(viewport_);
+        return;
+    }
     const bool sprites = isPointList(primitiveType) && states_.render(D3DRS_POINTSPRITEENABLE) != FALSE;
     FixedFunctionKey key;
     key.pretransformed = layout.pretransformed;

@@ -3,6 +3,7 @@
 lumnika_test(gfx_render_test KIND render
   SOURCES render/gfx_device_fixture.cpp render/gfx_test.cpp render/gfx_device_test.cpp
     render/gfx_picture_test.cpp render/gfx_device_state_test.cpp
+    render/gfx_effect_test.cpp
   LIBS lumnika_gfx PkgConfig::X11)
 lumnika_test(gfx_unit_test KIND unit
   SOURCES render/gfx_unit_test.cpp
