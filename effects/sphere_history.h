@@ -7,9 +7,8 @@
 
 #include <array>
 
-class SphereHistory
-{
-  public:
+class SphereHistory {
+public:
     static constexpr int MaxSize = 6;
 
     // Keeps the `size` most recent copies (1 to MaxSize).
@@ -36,7 +35,7 @@ class SphereHistory
     // The same angle about all three axes.
     static D3DXMATRIX rotation(double t);
 
-  private:
+private:
     int slot(int i) const { return (first + i) % capacity; }
 
     std::array<SphereCopy, MaxSize> arrays{};

@@ -47,3 +47,21 @@ IDirect3DIndexBuffer9* createSphereIndexBuffer()
     buffer->Unlock();
     return buffer;
 }
+
+StageZero StageZero::current()
+{
+    StageZero stage{};
+    gDevice->GetTextureStageState(0, D3DTSS_COLOROP, &stage.colorOp);
+    gDevice->GetTextureStageState(0, D3DTSS_COLORARG1, &stage.colorArg1);
+    gDevice->GetTextureStageState(0, D3DTSS_ALPHAOP, &stage.alphaOp);
+    gDevice->GetTextureStageState(0, D3DTSS_ALPHAARG1, &stage.alphaArg1);
+    return stage;
+}
+
+void StageZero::apply() const
+{
+    gDevice->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
+    gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, colorArg1);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, alphaArg1);
+}

@@ -17,6 +17,19 @@ IDirect3DIndexBuffer9* createSphereIndexBuffer();
 // "D3D(D3DERR_INVALIDCALL)": a result code as a log line shows it.
 std::string resultText(HRESULT result);
 
+// What stage 0 does with colour and alpha. The sphere renderers choose it
+// for what they draw and put back what they found.
+struct StageZero {
+    DWORD colorOp, colorArg1, alphaOp, alphaArg1;
+
+    static StageZero current();
+    void apply() const;
+};
+
+// Colour and alpha from the vertices, or from the bound texture.
+constexpr StageZero VertexColour{D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_DIFFUSE};
+constexpr StageZero TextureColour{D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTOP_SELECTARG1, D3DTA_TEXTURE};
+
 template <class Object> void releaseObject(Object*& object)
 {
     if (object)

@@ -21,32 +21,6 @@ static_assert(sizeof(SphereVertex) == 16 && SphereVertexFVF == 0x42);
 constexpr UINT VertexBufferBytes = SphereModel::VertexCount * sizeof(SphereVertex);
 constexpr float PointSize = 6.0f;
 
-// What stage 0 does with colour and alpha.
-struct StageZero {
-    DWORD colorOp, colorArg1, alphaOp, alphaArg1;
-
-    static StageZero current()
-    {
-        StageZero stage{};
-        gDevice->GetTextureStageState(0, D3DTSS_COLOROP, &stage.colorOp);
-        gDevice->GetTextureStageState(0, D3DTSS_COLORARG1, &stage.colorArg1);
-        gDevice->GetTextureStageState(0, D3DTSS_ALPHAOP, &stage.alphaOp);
-        gDevice->GetTextureStageState(0, D3DTSS_ALPHAARG1, &stage.alphaArg1);
-        return stage;
-    }
-
-    void apply() const
-    {
-        gDevice->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
-        gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, colorArg1);
-        gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
-        gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, alphaArg1);
-    }
-};
-
-constexpr StageZero VertexColour{D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_DIFFUSE};
-constexpr StageZero TextureColour{D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTOP_SELECTARG1, D3DTA_TEXTURE};
-
 // The camera that puts the sphere into the upper right of the window.
 void setCamera()
 {

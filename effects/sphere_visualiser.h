@@ -10,9 +10,8 @@
 class AudioPlayer;
 class SystemCaps;
 
-class SphereVisualiser : public Effect
-{
-  public:
+class SphereVisualiser : public Effect {
+public:
     static constexpr D3DCOLOR LineColour = 0xAFAA9B70;
 
     explicit SphereVisualiser(AudioPlayer* audio);
@@ -35,7 +34,7 @@ class SphereVisualiser : public Effect
 
     const SphereHistory& trail() const { return history; }
 
-  private:
+private:
     void drawLines();
     void drawPoints();
 

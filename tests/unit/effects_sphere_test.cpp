@@ -1,16 +1,20 @@
 // The sphere both renderers draw: its model, how the spectra deform it and
-// the trail of copies with their strengths and turns.
+// the trail of copies with their strengths and turns, and which renderer
+// draws it.
 
 #include "base/system_caps.h"
+#include "effects/blur_sphere_visualiser.h"
 #include "effects/sphere_deformation.h"
 #include "effects/sphere_history.h"
 #include "effects/sphere_model.h"
 #include "effects/sphere_visualiser.h"
+#include "effects/visualiser_effect.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -252,4 +256,31 @@ TEST(SphereHistory, OneTurnEveryEightSeconds)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR(turned(r, c), identity(r, c), 1e-6f);
+}
+
+TEST(VisualiserEffect, MotionBlurWhereThereArePixelAndVertexShaders)
+{
+    struct Case {
+        std::uint32_t pixelShader, vertexShader;
+        bool blur;
+    };
+    const Case cases[] = {
+        {0, 0, false},                   // no shaders
+        {0xFFFF0101, 0xFFFE0101, true},  // 1.1 both
+        {0xFFFF0100, 0xFFFE0101, false}, // pixel shaders 1.0
+        {0xFFFF0104, 0xFFFE0100, false}, // vertex shaders 1.0
+        {0xFFFF0200, 0xFFFE0200, true},  // what this device reports
+        {0xFFFF0200, 0, false},
+    };
+    SystemCaps& caps = SystemCaps::instance();
+    for (const Case& c : cases) {
+        caps.pixelShaderVersion = c.pixelShader;
+        caps.vertexShaderVersion = c.vertexShader;
+        const VisualiserEffect visualiser(nullptr);
+        const bool blur = dynamic_cast<BlurSphereVisualiser*>(visualiser.chosenRenderer()) != nullptr;
+        const bool plain = dynamic_cast<SphereVisualiser*>(visualiser.chosenRenderer()) != nullptr;
+        EXPECT_EQ(blur, c.blur) << std::hex << c.pixelShader << " " << c.vertexShader;
+        EXPECT_NE(blur, plain);
+    }
+    caps = SystemCaps();
 }
