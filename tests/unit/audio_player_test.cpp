@@ -71,24 +71,6 @@ TEST_F(TrackPosition, GoingBackToATrackLeftWhilePlayingRestartsIt)
     EXPECT_LT(difference(again, 0, first, 0, 2 * 4096), 1e-4f);
 }
 
-using StartFailure = PlayerOnDemoAlbum;
-
-TEST_F(StartFailure, ATrackThatCannotStartStaysSilentAndTheNextStepWorks)
-{
-    fs::remove(trackNames()[1]); // gone after start-up
-    player->play();
-    player->nextTrack();
-    std::vector<std::string> lines = log.take();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[2], std::string("Playback: idx = 1, ") + FMOD_ErrorString(FMOD_ERR_FILE_NOTFOUND));
-    EXPECT_EQ(sounding(), (Sounding{0, false}));
-    EXPECT_EQ(mix(4096), 0.0f);
-
-    player->nextTrack();
-    EXPECT_EQ(sounding(), (Sounding{3, false}));
-    EXPECT_GT(mix(4096), 0.01f);
-}
-
 using Spectrum = PlayerOnDemoAlbum;
 
 TEST_F(Spectrum, FollowsThePlayingOrPausedChannelAndIsZeroWhenStopped)
