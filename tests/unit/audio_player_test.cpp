@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "allocation_counter.h"
 #include "app/debug_console.h"
 #include "audio/track_table.h"
 #include "audio_player_fixture.h"
@@ -106,6 +107,32 @@ TEST_F(Spectrum, FollowsThePlayingOrPausedChannelAndIsZeroWhenStopped)
     player->getSpectrum(&leftAgain, &rightAgain);
     EXPECT_EQ(leftAgain, left);
     EXPECT_EQ(rightAgain, right);
+}
+
+// The update runs in every pass of the message loop: once the first capture
+// has set up the analysis, it allocates nothing, playing, paused or stopped.
+TEST_F(Spectrum, UpdateAllocatesNothing)
+{
+    player->play();
+    mix(8192);
+    player->update();
+
+    long allocations = 0;
+    const auto update = [&] {
+        const long before = testsupport::allocationsOnThisThread();
+        player->update();
+        allocations += testsupport::allocationsOnThisThread() - before;
+    };
+    for (int pass = 0; pass < 10; ++pass) {
+        mix(1024);
+        update();
+    }
+    EXPECT_TRUE(player->playing);
+    player->pause();
+    update();
+    player->stop();
+    update();
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST_F(Spectrum, TheUpdateThatEndsATrackAlreadyReadsTheNextTracksChannel)
