@@ -1,6 +1,7 @@
 // The desktop's warning box and open-file dialog, answered from inside GTK's
 // own loop the way a user would: by pressing a button once the dialog shows.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -245,6 +246,33 @@ TEST_F(DesktopDialogs, ATerminationRequestAnswersEitherDialogAsCancel)
     std::raise(SIGTERM);
     EXPECT_EQ(terminationsSeenByTheProgram, 1);
     sigaction(SIGTERM, &before, nullptr);
+}
+
+// A request that came before the dialog and waits for the message loop
+// answers Cancel without showing anything, and stays for the loop.
+TEST_F(DesktopDialogs, ATerminationRequestFromBeforeAnswersCancelAtOnce)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+
+    bool shown = false;
+    const guint watch = g_timeout_add(
+        20,
+        [](gpointer seen) {
+            if (GtkWidget* box = visibleDialog()) {
+                *static_cast<bool*>(seen) = true;
+                gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+            }
+            return gboolean(G_SOURCE_CONTINUE);
+        },
+        &shown);
+    EXPECT_FALSE(dialogs.askRetry(nullptr, u"Nie znaleziono płyty", u"Trzeci świat"));
+    g_source_remove(watch);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(SDL_HasEvent(SDL_QUIT));
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 } // namespace
