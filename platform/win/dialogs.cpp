@@ -70,7 +70,7 @@ void keepAboveOwner(GtkWidget* dialog, HWND owner)
 // sees them as the quit message: SDL's handler notes them and the loop's next
 // pump delivers them. A modal dialog runs GTK's loop instead, which pumps
 // nothing of SDL's, so while it is up a handler of its own answers them.
-const int TerminationSignals[] = {SIGTERM, SIGINT};
+const int kTerminationSignals[] = {SIGTERM, SIGINT};
 
 // While it lives, a termination request answers the dialog as Cancel does.
 // The signal handler only writes a byte to a pipe; the dialog's loop watches
@@ -87,16 +87,16 @@ public:
         action.sa_handler = noteRequest;
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(TerminationSignals); ++i)
-            sigaction(TerminationSignals[i], &action, &previous_[i]);
+        for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+            sigaction(kTerminationSignals[i], &action, &previous_[i]);
     }
 
     ~CancelOnTermination()
     {
         if (watch_ == 0)
             return;
-        for (std::size_t i = 0; i < std::size(TerminationSignals); ++i)
-            sigaction(TerminationSignals[i], &previous_[i], nullptr);
+        for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+            sigaction(kTerminationSignals[i], &previous_[i], nullptr);
         g_source_remove(watch_);
     }
 
@@ -134,7 +134,7 @@ private:
 
     static inline int requestPipe_[2] = {-1, -1};
     guint watch_ = 0;
-    struct sigaction previous_[std::size(TerminationSignals)] = {};
+    struct sigaction previous_[std::size(kTerminationSignals)] = {};
 };
 
 // A termination request that came before the dialog and still waits for the
