@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/debug_console.h"
-#include "app/render_mutex.h"
+#include "base/debug_console.h"
+#include "base/render_mutex.h"
 #include "audio/playback.h"
 #include "audio/track_locator.h"
 #include "audio/track_table.h"
@@ -34,6 +34,8 @@ HRESULT AudioPlayer::init(HWND owner)
 {
     if (FMOD_System_Create(&system) != FMOD_OK)
         return E_FAIL;
+    // These two lines keep the texts the log has always had, "Window:" and
+    // "inited" included.
     DebugConsole::instance().info("Window: fmod created");
     if (system->init(100, FMOD_INIT_NORMAL, nullptr) != FMOD_OK)
         return E_FAIL;

@@ -1,6 +1,6 @@
 #include "audio/playback.h"
 
-#include "app/debug_console.h"
+#include "base/debug_console.h"
 #include "audio/audio_player.h"
 #include "audio/track_table.h"
 

@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
-        std::filesystem::create_directory_symlink(e2e::demoAlbum(10), player.workDir() / "music");
+        std::filesystem::create_directory_symlink(demoAlbum(10), player.workDir() / "music");
         player.start();
         box = findByUtf8Title(display, "Trzeci świat Veltrona");
         ASSERT_FALSE(box.empty()) << player.output();
@@ -104,7 +104,7 @@ TEST(AlbumWithANamedPipe, StartUpAsksInsteadOfHanging)
     e2e::VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
     e2e::Player player{{.arguments = {"-d"}, .display = &display, .albumSeconds = 0}};
-    const std::filesystem::path album = e2e::demoAlbum(2);
+    const std::filesystem::path album = demoAlbum(2);
     for (const auto& file : std::filesystem::directory_iterator(album))
         if (file.path().extension() == ".mp3")
             std::filesystem::create_symlink(file.path(), player.workDir() / file.path().filename());

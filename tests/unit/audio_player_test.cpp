@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "allocation_counter.h"
-#include "app/debug_console.h"
+#include "base/debug_console.h"
 #include "audio/track_table.h"
 #include "audio_player_fixture.h"
 
