@@ -30,7 +30,7 @@ class SpectrumAnalyzer {
   // Allocates only the first time a band count or a window is used.
   void analyze(const float* samples, int bands, FMOD_DSP_FFT_WINDOW window, float* out);
   // Room for the 2 * bands samples of one analysis, kept for reuse, so that
-  // a caller who spectrums every frame allocates nothing.
+  // a caller who asks for a spectrum every frame allocates nothing.
   float* sampleBuffer(int bands);
 
  private:
