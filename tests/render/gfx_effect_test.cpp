@@ -3,7 +3,7 @@
 // geometry; Begin and End leave the device as they found it; several
 // textures are sampled at once; broken files fail with their reasons.
 
-#include "gfx_device_fixture.h"
+#include "support/device_fixture.h"
 
 #include "platform/gfx/d3dx9_effect.h"
 
