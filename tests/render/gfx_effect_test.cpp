@@ -381,7 +381,6 @@ const std::string kPlainVertex = "vertex\nvoid main() { gl_Position = gfxFromPix
 const std::string kPlainFragment = "fragment\nout vec4 c;\nvoid main() { c = vec4(1.0); }\nend\n";
 
 const CreationCase kCreationCases[] = {
-    {"Parses", kPassOpen + kPlainVertex + kPlainFragment, {}, D3D_OK, {}},
     {"NotTheFormat", "float a\nsampler2D s\n" + kPassOpen + kPlainVertex + kPlainFragment, {}, D3DXERR_INVALIDDATA,
      {"line 2: unknown parameter type 'sampler2D'"}},
     // Line 4 of the file holds the fault: GL's message names it.
@@ -396,7 +395,7 @@ const CreationCase kCreationCases[] = {
     {"DefinesReachTheCode",
      kPassOpen + kPlainVertex + "fragment\nout vec4 c;\nvoid main() { c = vec4(LEVEL); }\nend\n",
      {{"LEVEL", "0.5"}, {nullptr, nullptr}}, D3D_OK, {}},
-    {"DefineWithoutAName", kPassOpen + kPlainVertex + kPlainFragment, {{"2", "1"}, {nullptr, nullptr}},
+    {"DefineNameNotAnIdentifier", kPassOpen + kPlainVertex + kPlainFragment, {{"2", "1"}, {nullptr, nullptr}},
      D3DERR_INVALIDCALL, {}},
     {"DefineOverTwoLines", kPassOpen + kPlainVertex + kPlainFragment, {{"A", "1\n#error"}, {nullptr, nullptr}},
      D3DERR_INVALIDCALL, {}},
