@@ -73,12 +73,13 @@ BlurSphereVisualiser::~BlurSphereVisualiser() = default;
 int BlurSphereVisualiser::create()
 {
     pointTexture = loadPointTexture(Name);
-    const HRESULT result = gDevice->CreateVertexBuffer(VertexBufferBytes, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT,
-                                                       &vertexBuffer, nullptr);
+    HRESULT result = gDevice->CreateVertexBuffer(VertexBufferBytes, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT,
+                                                 &vertexBuffer, nullptr);
     if (FAILED(result))
         vertexBuffer = nullptr;
-    indexBuffer = createSphereIndexBuffer();
-    if (!vertexBuffer || !indexBuffer) {
+    else
+        result = createSphereIndexBuffer(&indexBuffer);
+    if (FAILED(result)) {
         DebugConsole::instance().error("%s: buffers not created: %s", Name, resultText(result).c_str());
         destroy();
         return E_FAIL;

@@ -31,21 +31,25 @@ IDirect3DTexture9* loadPointTexture(const char* owner)
     return texture;
 }
 
-IDirect3DIndexBuffer9* createSphereIndexBuffer()
+HRESULT createSphereIndexBuffer(IDirect3DIndexBuffer9** buffer)
 {
     const SphereModel& model = sphereModel();
     constexpr UINT Bytes = sizeof model.indices;
-    IDirect3DIndexBuffer9* buffer = nullptr;
-    if (FAILED(gDevice->CreateIndexBuffer(Bytes, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &buffer, nullptr)))
-        return nullptr;
+    *buffer = nullptr;
+    HRESULT result = gDevice->CreateIndexBuffer(Bytes, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, buffer, nullptr);
+    if (FAILED(result)) {
+        *buffer = nullptr;
+        return result;
+    }
     void* target = nullptr;
-    if (FAILED(buffer->Lock(0, 0, &target, 0))) {
-        buffer->Release();
-        return nullptr;
+    result = (*buffer)->Lock(0, 0, &target, 0);
+    if (FAILED(result)) {
+        releaseObject(*buffer);
+        return result;
     }
     std::memcpy(target, model.indices.data(), Bytes);
-    buffer->Unlock();
-    return buffer;
+    (*buffer)->Unlock();
+    return S_OK;
 }
 
 StageZero StageZero::current()

@@ -10,9 +10,9 @@
 // decoded gets one error line under the owner's name.
 IDirect3DTexture9* loadPointTexture(const char* owner);
 
-// The sphere's line list (SphereModel::indices) in a 16-bit index buffer,
-// or null when it cannot be made or filled.
-IDirect3DIndexBuffer9* createSphereIndexBuffer();
+// The sphere's line list (SphereModel::indices) in a new 16-bit index
+// buffer; on failure the result of the call that failed and a null buffer.
+HRESULT createSphereIndexBuffer(IDirect3DIndexBuffer9** buffer);
 
 // "D3D(D3DERR_INVALIDCALL)": a result code as a log line shows it.
 std::string resultText(HRESULT result);

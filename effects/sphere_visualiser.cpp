@@ -49,12 +49,13 @@ int SphereVisualiser::historySizeFor(const SystemCaps& caps)
 int SphereVisualiser::create()
 {
     pointTexture = loadPointTexture("SphereVisualiser");
-    const HRESULT result = gDevice->CreateVertexBuffer(VertexBufferBytes, 0, SphereVertexFVF, D3DPOOL_DEFAULT,
-                                                       &vertexBuffer, nullptr);
+    HRESULT result = gDevice->CreateVertexBuffer(VertexBufferBytes, 0, SphereVertexFVF, D3DPOOL_DEFAULT,
+                                                 &vertexBuffer, nullptr);
     if (FAILED(result))
         vertexBuffer = nullptr;
-    indexBuffer = createSphereIndexBuffer();
-    if (!vertexBuffer || !indexBuffer) {
+    else
+        result = createSphereIndexBuffer(&indexBuffer);
+    if (FAILED(result)) {
         DebugConsole::instance().error("SphereVisualiser: buffers not created: %s",
                                        resultText(result).c_str());
         destroy();

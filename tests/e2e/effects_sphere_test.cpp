@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,8 @@ struct Renderer {
 const Renderer MotionBlur{"MotionBlur", {}, "Pixel shader vertsion: 2.0", 370, 144};
 const Renderer FixedFunction{
     "FixedFunction", {{"LUMNIKA_GFX_NO_SHADERS", "1"}}, "Pixel shader vertsion: 0.0", 369, 140};
+
+void PrintTo(const Renderer& renderer, std::ostream* out) { *out << renderer.name; }
 
 int difference(const e2e::Rgb& a, const e2e::Rgb& b)
 {
