@@ -99,7 +99,7 @@ TEST(SphereModel, LineListRunsDownEachMeridianThenAroundEachParallel)
 }
 
 // The displacements of the two halves, with the spectrum values and the
-// results the design gives (rounded there, hence the tolerances).
+// results the sphere is meant to show, to two figures (hence the tolerances).
 TEST(SphereDeformation, DisplacementByBinLoudness)
 {
     struct Case {
@@ -150,7 +150,7 @@ TEST(SphereDeformation, EachHalfFollowsItsChannelsFirstBins)
             moved = 0.083f;
         else if (k == 61)
             moved = 0.042f;
-        // The design's rounded figures, as in the table above.
+        // To two figures, as in the table above.
         expectNear(copy[k], model.positions[k] + model.normals[k] * moved, 5e-3f);
         EXPECT_NEAR(distance(copy[k], model.positions[k]), moved, 5e-3f);
     }
