@@ -1,13 +1,31 @@
 #include "app/player_window.h"
 
-#include "base/device_pointer.h"
-#include "effects/timeline.h"
+#include "app/pointer_zones.h"
 #include "archive/resource_manager.h"
+#include "base/device_pointer.h"
+#include "base/render_mutex.h"
+#include "effects/timeline.h"
+#include "panel/control_panel.h"
+
+PlayerWindow::~PlayerWindow()
+{
+    // A frame may still be drawing the panel.
+    stopRenderThread();
+    audio.panel = nullptr;
+    delete panel;
+}
 
 void PlayerWindow::releaseResources()
 {
     // Nothing a frame uses goes before the render thread has ended.
     stopRenderThread();
+    for (Effect* effect : timedEffects) {
+        effect->destroy();
+        delete effect;
+    }
+    timedEffects.clear();
+    if (panel)
+        panel->destroy();
     // The cover goes while the device that made it still exists.
     cover.release();
     Window::releaseResources();
@@ -18,6 +36,7 @@ void PlayerWindow::releaseResources()
 HRESULT PlayerWindow::createScene()
 {
     loadCover();
+    createPanel();
     return S_OK;
 }
 
@@ -30,9 +49,25 @@ void PlayerWindow::loadCover()
     delete picture;
 }
 
+// From here on the playback machine tells the panel what it does.
+void PlayerWindow::createPanel()
+{
+    panel = new ControlPanel;
+    panel->create();
+    audio.panel = panel;
+}
+
+void PlayerWindow::scheduleEffect(Effect* effect, float start, float end)
+{
+    timedEffects.push_back(effect);
+    Timeline::instance().schedule(effect, start, end);
+}
+
 void PlayerWindow::updateScene(double t)
 {
     Timeline::instance().update(t);
+    if (panel)
+        panel->update(t);
 }
 
 void PlayerWindow::renderScene()
@@ -46,7 +81,63 @@ void PlayerWindow::renderScene()
         // The cover fills the back buffer, so there is no Clear.
         cover.render();
         Timeline::instance().render();
+        // Last, so the panel lies over everything.
+        if (panel)
+            panel->render();
         gDevice->EndScene();
     }
     gDevice->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+LRESULT PlayerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 0; // the frames cover the whole window
+    case WM_MOUSEMOVE: {
+        const PointerPosition point = pointerPositionOf(lParam);
+        onPointerMove(point.x, point.y);
+        return 0;
+    }
+    case WM_LBUTTONDOWN: {
+        const PointerPosition point = pointerPositionOf(lParam);
+        if (onButtonClick(point.x, point.y))
+            return 0;
+        break; // the base drags the window
+    }
+    default:
+        break;
+    }
+    return Window::handleMessage(message, wParam, lParam);
+}
+
+// Called on every move, not only when the pointer crosses the zone's edge;
+// leaving the window calls nothing, so the panel may stay shown.
+void PlayerWindow::onPointerMove(int x, int y)
+{
+    boost::mutex::scoped_lock lock(RenderMutex);
+    if (!panel)
+        return;
+    if (isInPanelZone({x, y}))
+        panel->show();
+    else
+        panel->hide();
+}
+
+bool PlayerWindow::onButtonClick(int x, int y)
+{
+    const ClickZone zone = clickZoneAt({x, y});
+    if (zone == ClickZone::None)
+        return false;
+    boost::mutex::scoped_lock lock(RenderMutex);
+    switch (zone) {
+    case ClickZone::Previous: audio.previousTrack(); break;
+    case ClickZone::Next: audio.nextTrack(); break;
+    case ClickZone::Stop: audio.stop(); break;
+    case ClickZone::Pause: audio.pause(); break;
+    case ClickZone::Play: audio.play(); break;
+    case ClickZone::Swallowed:
+    case ClickZone::None: break;
+    }
+    return true;
 }

@@ -2,21 +2,42 @@
 // The album player's window: the scene drawn over the framework's window.
 
 #include "app/window.h"
+#include "effects/effect.h"
 #include "effects/quad_image.h"
+
+#include <vector>
+
+class ControlPanel;
 
 class PlayerWindow : public Window {
 public:
     PlayerWindow() = default;
-    ~PlayerWindow() override = default;
+    ~PlayerWindow() override;
 
     void releaseResources() override;
     HRESULT createScene() override;
     void renderScene() override;
     void updateScene(double t) override;
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The album cover over the whole back buffer: the background of every frame.
     QuadImage cover;
+    // The transport panel, drawn over everything; made by createScene.
+    ControlPanel* panel = nullptr;
 
 private:
     void loadCover();
+    void createPanel();
+
+    // Makes the effect known to the timeline (which creates it at once) and
+    // keeps it, so that releaseResources can destroy and delete it.
+    void scheduleEffect(Effect* effect, float start, float end);
+
+    // The pointer moved to (x, y): the panel shows over its hot zone.
+    void onPointerMove(int x, int y);
+    // A left click at (x, y): true when a zone took it.
+    bool onButtonClick(int x, int y);
+
+    // The timed effects, in scheduling order; owned here, not by the timeline.
+    std::vector<Effect*> timedEffects;
 };
