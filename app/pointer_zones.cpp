@@ -23,12 +23,17 @@ PointerPosition pointerPositionOf(LPARAM lParam)
     return {LOWORD(packed), HIWORD(packed)};
 }
 
-bool isInPanelZone(PointerPosition point) { return 60 < point.x && point.x < 460 && 20 < point.y && point.y < 80; }
+bool isInPanelZone(PointerPosition point)
+{
+    return 60 < point.x && point.x < 460 && 20 < point.y && point.y < 80;
+}
 
 ClickZone clickZoneAt(PointerPosition point)
 {
     for (const ZoneBounds& bounds : ClickZones) {
-        if (bounds.left <= point.x && point.x <= bounds.right && bounds.top <= point.y && point.y <= bounds.bottom)
+        const bool inside = bounds.left <= point.x && point.x <= bounds.right && bounds.top <= point.y &&
+                            point.y <= bounds.bottom;
+        if (inside)
             return bounds.zone;
     }
     return ClickZone::None;

@@ -12,7 +12,8 @@ constexpr float LedX = 413, LedY = 21, LedSize = 16;
 
 } // namespace
 
-ControlPanel::ControlPanel() : fadeMachine(std::make_unique<PanelFade>()), ledMachine(std::make_unique<PanelLed>())
+ControlPanel::ControlPanel()
+    : fadeMachine(std::make_unique<PanelFade>()), ledMachine(std::make_unique<PanelLed>())
 {
     fadeMachine->panel = this;
     ledMachine->panel = this;
