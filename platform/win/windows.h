@@ -5,6 +5,7 @@
 #include "platform/win/device_context.h"
 #include "platform/win/display.h"
 #include "platform/win/messages.h"
+#include "platform/win/program_resources.h"
 #include "platform/win/timer.h"
 #include "platform/win/win_types.h"
 #include "platform/win/window.h"

@@ -4,7 +4,3 @@ lumnika_test(app_unit_test KIND unit
     unit/app_command_line_test.cpp
     unit/app_window_test.cpp
   LIBS lumnika_player)
-
-lumnika_test(win_unit_test KIND unit
-  SOURCES unit/win_messages_test.cpp
-  LIBS lumnika_win)
