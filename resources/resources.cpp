@@ -1,11 +1,14 @@
 #include "resources/resources.h"
 
-// The icon is drawn in a file of its own.
+// Each picture is drawn in a file of its own.
 extern const PictureResource programIcon;
+extern const PictureResource arrowCursor;
+extern const PictureResource handCursor;
 
 namespace {
 
 const PictureResource* const icons[] = {&programIcon};
+const PictureResource* const cursors[] = {&arrowCursor, &handCursor};
 
 const ACCEL quitKeys[] = {
     {FVIRTKEY | FNOINVERT, VK_ESCAPE, ID_QUIT},
@@ -17,4 +20,4 @@ const AcceleratorResource acceleratorTables[] = {
 
 } // namespace
 
-const ProgramResources programResources = {icons, {}, acceleratorTables};
+const ProgramResources programResources = {icons, cursors, acceleratorTables};

@@ -1,6 +1,6 @@
 #pragma once
-// The program's resources, compiled into the binary: the icon and the
-// accelerator table, in the window layer's table format. The
+// The program's resources, compiled into the binary: the icon, the two
+// cursors and the accelerator table, in the window layer's table format. The
 // program hands the table to the layer once, before it makes its window:
 //
 //   useProgramResources(&programResources);

@@ -65,6 +65,15 @@ unsigned long xWindowOf(HWND window);
 void watchVisibility(HWND window);
 void pumpVisibilityEvents();
 
+// Screen resolution (screen_resolution.cpp) -------------------------------
+// Dots per inch from an X resource database's text (Xft.dpi) or else from
+// the screen's height; 96 when neither gives a plausible value.
+int logicalResolution(const char* resources, int heightPixels, int heightMillimetres);
+
+// Window shape (window_shape.cpp) ----------------------------------------
+// Deletes the region the window owns, when the window goes.
+void releaseWindowRegion(HWND window);
+
 // Drag (drag.cpp) ---------------------------------------------------------
 void beginCaptionDrag(HWND window);
 // Moves every window being dragged to follow the pointer; ends a drag once
