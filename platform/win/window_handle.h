@@ -19,6 +19,8 @@ struct HWND__ {
     std::u16string className;
     bool destroyed = false;
     bool needsPaint = false;
+    // The region given by SetWindowRgn, owned by the window; null: no shape.
+    HRGN region = nullptr;
 
     // Visibility, written by the UI thread as X reports it and read by the
     // render thread's visibility test.

@@ -3,12 +3,14 @@
 // player: it includes "platform/win/windows.h".
 
 #include "platform/win/messages.h"
+#include "platform/win/program_resources.h"
 #include "platform/win/win_types.h"
 #include "platform/win/window_handle.h"
 
 #include <functional>
 
 union SDL_Event;
+struct SDL_Surface;
 struct _XDisplay;
 
 // Display (display.cpp) ---------------------------------------------------
@@ -24,6 +26,19 @@ HWND firstLiveWindow();
 void forEachLiveWindow(const std::function<void(HWND)>& action);
 // Calls the window's procedure; 0 for a destroyed or null window.
 LRESULT callWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Program resources (program_resources.cpp) ------------------------------
+// The number in a name made by MAKEINTRESOURCEW for the program's own
+// module; -1 for any other module or a name given as text.
+int programResourceId(HINSTANCE instance, LPCWSTR name);
+// Null when the program has no such resource.
+const PictureResource* findIconResource(int id);
+const PictureResource* findCursorResource(int id);
+const AcceleratorResource* findAcceleratorResource(int id);
+// The colour of one pixel; a character missing from the palette is transparent.
+std::uint32_t pixelOf(const PictureResource& picture, int x, int y);
+// A copy of the picture in 32-bit ARGB, or null when SDL cannot make one.
+SDL_Surface* surfaceOf(const PictureResource& picture);
 
 // Icons (icons.cpp) -------------------------------------------------------
 void setWindowIcon(SDL_Window* sdl, HICON icon);
@@ -49,6 +64,15 @@ unsigned long xWindowOf(HWND window);
 // Visibility (visibility.cpp) ---------------------------------------------
 void watchVisibility(HWND window);
 void pumpVisibilityEvents();
+
+// Screen resolution (screen_resolution.cpp) -------------------------------
+// Dots per inch from an X resource database's text (Xft.dpi) or else from
+// the screen's height; 96 when neither gives a plausible value.
+int logicalResolution(const char* resources, int heightPixels, int heightMillimetres);
+
+// Window shape (window_shape.cpp) ----------------------------------------
+// Deletes the region the window owns, when the window goes.
+void releaseWindowRegion(HWND window);
 
 // Drag (drag.cpp) ---------------------------------------------------------
 void beginCaptionDrag(HWND window);
