@@ -1,11 +1,13 @@
 #include "app/player_window.h"
 
 #include "app/pointer_zones.h"
+#include "app/window_outline.h"
 #include "archive/resource_manager.h"
 #include "base/device_pointer.h"
 #include "base/render_mutex.h"
 #include "effects/timeline.h"
 #include "panel/control_panel.h"
+#include "resources/resource_ids.h"
 
 PlayerWindow::~PlayerWindow()
 {
@@ -35,9 +37,17 @@ void PlayerWindow::releaseResources()
 // render thread exists.
 HRESULT PlayerWindow::createScene()
 {
+    loadCursors();
     loadCover();
     createPanel();
-    return S_OK;
+    return createOutline();
+}
+
+void PlayerWindow::loadCursors()
+{
+    HINSTANCE program = GetModuleHandleW(nullptr);
+    arrowCursor = LoadCursorW(program, MAKEINTRESOURCEW(IDC_ARROW_CURSOR));
+    handCursor = LoadCursorW(program, MAKEINTRESOURCEW(IDC_HAND_CURSOR));
 }
 
 // A cover missing from the pack leaves a quad without a picture; the frames
@@ -55,6 +65,15 @@ void PlayerWindow::createPanel()
     panel = new ControlPanel;
     panel->create();
     audio.panel = panel;
+}
+
+// Last: until now the window is a plain square.
+HRESULT PlayerWindow::createOutline()
+{
+    Stream* mask = ResourceManager::instance()->open(u"vqrn/tolek407.wuz");
+    const HRESULT result = cutWindowToMask(hwnd, mask);
+    delete mask;
+    return result;
 }
 
 void PlayerWindow::scheduleEffect(Effect* effect, float start, float end)
@@ -94,6 +113,12 @@ LRESULT PlayerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND:
         return 0; // the frames cover the whole window
+    case WM_SETCURSOR:
+        SetCursor(arrowCursor);
+        break;
+    case WM_NCLBUTTONDOWN:
+        SetCursor(handCursor); // the base starts the drag
+        break;
     case WM_MOUSEMOVE: {
         const PointerPosition point = pointerPositionOf(lParam);
         onPointerMove(point.x, point.y);

@@ -24,10 +24,16 @@ public:
     QuadImage cover;
     // The transport panel, drawn over everything; made by createScene.
     ControlPanel* panel = nullptr;
+    // The pointer over the window, and while a drag begins; shared
+    // resources of the program, never freed.
+    HCURSOR arrowCursor = nullptr;
+    HCURSOR handCursor = nullptr;
 
 private:
+    void loadCursors();
     void loadCover();
     void createPanel();
+    HRESULT createOutline();
 
     // Makes the effect known to the timeline (which creates it at once) and
     // keeps it, so that releaseResources can destroy and delete it.
