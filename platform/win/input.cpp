@@ -164,7 +164,9 @@ void translateEvent(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: translateKey(event.key); break;
     case SDL_MOUSEMOTION:
-        if (HWND window = windowFromSdlId(event.motion.windowID))
+        // A drag owns the pointer, as the classic move loop does: the window
+        // hears nothing of the moves, so its cursor and zones stay put.
+        if (HWND window = windowFromSdlId(event.motion.windowID); window != nullptr && !window->dragging)
             postPointerMessage(window, WM_MOUSEMOVE, mouseKeyState(event.motion.state),
                                packPoint(event.motion.x, event.motion.y));
         break;
@@ -172,6 +174,8 @@ void translateEvent(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP: {
         HWND window = windowFromSdlId(event.button.windowID);
         const UINT message = buttonMessage(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
+        if (window != nullptr && event.button.button == SDL_BUTTON_LEFT && event.type == SDL_MOUSEBUTTONUP)
+            endCaptionDrag(window);
         if (window != nullptr && event.button.button == SDL_BUTTON_LEFT)
             recordLeftPress(window, event);
         if (window != nullptr && message != WM_NULL)

@@ -46,6 +46,8 @@ void setWindowIcon(SDL_Window* sdl, HICON icon);
 // Queue (messages.cpp) ----------------------------------------------------
 // Where the pointer was on the screen at the last input; posted messages carry it.
 void rememberPointer(int screenX, int screenY);
+// Takes the window's waiting WM_MOUSEMOVE and WM_SETCURSOR out of the queue.
+void discardPointerMessages(HWND window);
 
 // Input translation (input.cpp) -------------------------------------------
 // Turns one SDL event into zero or more messages posted to the queue.
@@ -75,7 +77,11 @@ int logicalResolution(const char* resources, int heightPixels, int heightMillime
 void releaseWindowRegion(HWND window);
 
 // Drag (drag.cpp) ---------------------------------------------------------
+// While a drag runs the window gets no WM_MOUSEMOVE and no WM_SETCURSOR;
+// those waiting when it begins are dropped.
 void beginCaptionDrag(HWND window);
+// The left button came up: a last step to the pointer, then the drag ends.
+void endCaptionDrag(HWND window);
 // Moves every window being dragged to follow the pointer; ends a drag once
 // the left button is up. Called in every poll of the queue.
 void stepCaptionDrags();

@@ -29,10 +29,25 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace {
 
 std::vector<MSG> delivered;
+// A press asks for a caption drag, as the player's window does.
+bool dragOnPress = false;
+
+void pushMotion(HWND window, int x, int y)
+{
+    SDL_Event motion{};
+    motion.motion = SDL_MouseMotionEvent{
+        SDL_MOUSEMOTION, 0, SDL_GetWindowID(window->sdl), 0, SDL_BUTTON_LMASK, x, y, 1, 1};
+    SDL_PushEvent(&motion);
+}
 
 LRESULT recordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     delivered.push_back(MSG{window, message, wParam, lParam, 0, {0, 0}});
+    if (dragOnPress && message == WM_LBUTTONDOWN) {
+        PostMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        // A move that comes in after the press but before the drag begins.
+        pushMotion(window, GET_X_LPARAM(lParam) + 3, GET_Y_LPARAM(lParam));
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -84,6 +99,7 @@ protected:
 
     void SetUp() override
     {
+        dragOnPress = false;
         window = make(100, 100, 300, 200);
         if (window == nullptr)
             GTEST_SKIP() << "no X display";
@@ -189,6 +205,21 @@ protected:
     void pointerTo(int rootX, int rootY)
     {
         display->xdotool("mousemove " + std::to_string(rootX) + " " + std::to_string(rootY));
+    }
+
+    std::vector<UINT> messagesBetween(UINT first, UINT last)
+    {
+        std::vector<UINT> found;
+        bool inside = false;
+        for (const MSG& m : delivered) {
+            if (!inside && m.message == first)
+                inside = true;
+            else if (inside && m.message == last)
+                break;
+            else if (inside)
+                found.push_back(m.message);
+        }
+        return found;
     }
 
     static e2e::VirtualDisplay* display;
@@ -399,6 +430,42 @@ TEST_F(RealWindow, LogicalResolutionFollowsXftDpiElseTheScreen)
     XSync(x, False);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), fromScreen);
     ReleaseDC(nullptr, dc);
+}
+
+// A caption drag owns the pointer as the classic move loop does: from the
+// drag's start to the release the window hears no move and is asked for no
+// cursor, so the cursor set at the start stays; it moves with the pointer.
+TEST_F(RealWindow, ADragMovesTheWindowWithoutMovesOrCursorRequests)
+{
+    dragOnPress = true;
+    pointerTo(150, 150);
+    pumpFor(std::chrono::milliseconds(100));
+    delivered.clear();
+
+    display->xdotool("mousedown 1");
+    ASSERT_TRUE(pumpUntil([&] { return window->dragging; }));
+    for (int step = 1; step <= 10; ++step) {
+        pointerTo(150 + 10 * step, 150 + 5 * step);
+        pumpFor(std::chrono::milliseconds(20));
+    }
+    display->xdotool("mouseup 1");
+    ASSERT_TRUE(pumpUntil([&] { return !messagesOf(WM_LBUTTONUP).empty(); }));
+    EXPECT_FALSE(window->dragging);
+
+    int left = 0, top = 0;
+    EXPECT_TRUE(pumpUntil([&] {
+        SDL_GetWindowPosition(window->sdl, &left, &top);
+        return left == 200 && top == 150;
+    })) << left
+        << "," << top;
+    EXPECT_EQ(messagesBetween(WM_NCLBUTTONDOWN, WM_LBUTTONUP), std::vector<UINT>{WM_SETCURSOR})
+        << "nothing but the cursor request that comes with the release";
+
+    // After the release the pointer is reported again.
+    delivered.clear();
+    pointerTo(260, 210);
+    EXPECT_TRUE(pumpUntil([&] { return !messagesOf(WM_MOUSEMOVE).empty(); }));
+    EXPECT_FALSE(messagesOf(WM_SETCURSOR).empty());
 }
 
 } // namespace
