@@ -93,6 +93,17 @@ void postPointerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     PostMessageW(window, message, wParam, lParam);
 }
 
+// SDL reports the pointer leaving a window as a move to the window's edge,
+// queued right before the leave itself. The classic window hears no move
+// when the pointer leaves it, so that one is not passed on.
+bool isMoveOfALeave(const SDL_MouseMotionEvent& motion)
+{
+    SDL_Event next;
+    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE &&
+           next.window.windowID == motion.windowID;
+}
+
 // Remembers where a left press happened, for a caption drag it may start.
 void recordLeftPress(HWND window, const SDL_Event& event)
 {
@@ -166,7 +177,8 @@ void translateEvent(const SDL_Event& event)
     case SDL_MOUSEMOTION:
         // A drag owns the pointer, as the classic move loop does: the window
         // hears nothing of the moves, so its cursor and zones stay put.
-        if (HWND window = windowFromSdlId(event.motion.windowID); window != nullptr && !window->dragging)
+        if (HWND window = windowFromSdlId(event.motion.windowID);
+            window != nullptr && !window->dragging && !isMoveOfALeave(event.motion))
             postPointerMessage(window, WM_MOUSEMOVE, mouseKeyState(event.motion.state),
                                packPoint(event.motion.x, event.motion.y));
         break;
