@@ -41,7 +41,8 @@ Dib makeDib(WORD bitCount, const std::vector<std::vector<DWORD>>& rows, const st
     dib.bytes.assign(dib.bitsOffset + stride * height, 0);
     dib.header() = BITMAPINFOHEADER{
         40, width, topDown ? -height : height, 1, bitCount, compression, 0, 0, 0, coloursUsed, 0};
-    std::memcpy(dib.tableEntry(0), table.data(), 4 * table.size());
+    if (!table.empty())
+        std::memcpy(dib.tableEntry(0), table.data(), 4 * table.size());
     for (int y = 0; y < height; ++y) {
         BYTE* row = dib.bytes.data() + dib.bitsOffset + stride * (topDown ? y : height - 1 - y);
         for (int x = 0; x < width; ++x) {
