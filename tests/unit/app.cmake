@@ -1,6 +1,5 @@
 lumnika_test(app_unit_test KIND unit
   SOURCES
-    unit/app_debug_console_test.cpp
     unit/app_command_line_test.cpp
     unit/app_window_test.cpp
-  LIBS lumnika_player)
+  LIBS lumnika_app)
