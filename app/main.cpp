@@ -1,4 +1,4 @@
-// The entry point: help or version when asked; else the program's resources
+// The entry point: help or version when asked, else the program's resources
 // handed to the window layer, the log level from the command line, one
 // player window, its run, and exit code 0.
 #include "app/command_line.h"

@@ -90,12 +90,6 @@ HRESULT PlayerWindow::createOutline()
     return result;
 }
 
-void PlayerWindow::scheduleEffect(Effect* effect, float start, float end)
-{
-    timedEffects.push_back(effect);
-    Timeline::instance().schedule(effect, start, end);
-}
-
 void PlayerWindow::updateScene(double t)
 {
     Timeline::instance().update(t);

@@ -2,8 +2,8 @@
 // Device contexts: the screen's, a window's and memory ones that hold a
 // bitmap. The visibility test reads a window's clip box; the outline reads
 // pixels of a bitmap selected into a memory context; the captions read the
-// screen's resolution. Every call may be made from any thread; a handle that
-// is not a live context is refused, never followed.
+// screen's resolution. The calls may be made from any thread unless said
+// otherwise; a handle that is not a live context is refused, never followed.
 
 #include "platform/win/win_types.h"
 
