@@ -1,22 +1,24 @@
-// The program-wide objects, defined in one place so that they are built in
-// this order before main runs and destroyed in reverse after it returns: the
-// log first and last.
-#include "app/debug_console.h"
-#include "app/render_mutex.h"
-#include "app/system_caps.h"
-#include "app/timeline.h"
+// The program-wide objects are built before main runs, in this order, and
+// destroyed in reverse after it returns: the log first and last. Each lives
+// in its own floor and is made at its first use; touching them here, in one
+// place, fixes the order.
+#include "base/system_caps.h"
 #include "archive/resource_manager.h"
+#include "base/debug_console.h"
+#include "base/render_mutex.h"
+#include "effects/timeline.h"
 
 namespace {
-DebugConsole console;
-Timeline timeline;
-ResourceManager resources;
-SystemCaps systemCaps;
+
+bool buildProgramWideObjects()
+{
+    DebugConsole::instance();
+    Timeline::instance();
+    ResourceManager::instance();
+    SystemCaps::instance();
+    return true;
+}
+
+const bool built = buildProgramWideObjects();
+
 } // namespace
-
-boost::mutex RenderMutex;
-
-DebugConsole& DebugConsole::instance() { return console; }
-Timeline& Timeline::instance() { return timeline; }
-ResourceManager* ResourceManager::instance() { return &resources; }
-SystemCaps& SystemCaps::instance() { return systemCaps; }

@@ -1,22 +1,20 @@
 #include "app/player_window.h"
 
-#include "app/device.h"
-#include "app/timeline.h"
+#include "base/device_pointer.h"
+#include "effects/timeline.h"
 #include "archive/resource_manager.h"
 
 void PlayerWindow::releaseResources()
 {
     // Nothing a frame uses goes before the render thread has ended.
     stopRenderThread();
-    // The control panel's resources are released here.
-    // The cover goes too, while the device that made it still exists.
+    // The cover goes while the device that made it still exists.
     cover.release();
     Window::releaseResources();
 }
 
 // Everything a frame draws is made here, on the UI thread, before the
-// render thread exists: the cursors, the cover, the timed effects on the
-// timeline, the control panel and the window's outline, in that order.
+// render thread exists.
 HRESULT PlayerWindow::createScene()
 {
     loadCover();
@@ -32,10 +30,9 @@ void PlayerWindow::loadCover()
     delete picture;
 }
 
-void PlayerWindow::updateScene(float t)
+void PlayerWindow::updateScene(double t)
 {
     Timeline::instance().update(t);
-    // The control panel is advanced here to the absolute time t.
 }
 
 void PlayerWindow::renderScene()
@@ -49,7 +46,6 @@ void PlayerWindow::renderScene()
         // The cover fills the back buffer, so there is no Clear.
         cover.render();
         Timeline::instance().render();
-        // The control panel is drawn here, last, over everything.
         gDevice->EndScene();
     }
     gDevice->Present(nullptr, nullptr, nullptr, nullptr);

@@ -12,7 +12,7 @@ public:
     void releaseResources() override;
     HRESULT createScene() override;
     void renderScene() override;
-    void updateScene(float t) override;
+    void updateScene(double t) override;
 
     // The album cover over the whole back buffer: the background of every frame.
     QuadImage cover;

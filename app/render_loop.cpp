@@ -2,8 +2,8 @@
 // about 18 ms. The pacing is open-loop: a slow frame is not caught up.
 #include "app/window.h"
 
-#include "app/render_mutex.h"
-#include "app/timeline.h"
+#include "base/render_mutex.h"
+#include "effects/timeline.h"
 
 void Window::MainRenderingThread::operator()() const
 {
@@ -26,7 +26,7 @@ float Window::renderFrame()
     boost::mutex::scoped_lock lock(RenderMutex);
     if (!active || !ready)
         return 0;
-    const float t = Timeline::instance().seconds();
+    const double t = Timeline::instance().seconds();
     updateScene(t);
 
     HDC dc = GetWindowDC(hwnd);
@@ -37,5 +37,5 @@ float Window::renderFrame()
         renderScene();
     ReleaseDC(hwnd, dc);
 
-    return Timeline::instance().seconds() - t;
+    return static_cast<float>(Timeline::instance().seconds() - t);
 }

@@ -1,10 +1,10 @@
 #include "app/window.h"
 
-#include "app/debug_console.h"
-#include "app/device.h"
-#include "app/render_mutex.h"
-#include "app/system_caps.h"
-#include "app/timeline.h"
+#include "base/debug_console.h"
+#include "base/device_pointer.h"
+#include "base/render_mutex.h"
+#include "base/system_caps.h"
+#include "effects/timeline.h"
 #include "archive/pack_archive.h"
 #include "archive/resource_manager.h"
 #include "platform/gfx/dxerr.h"
@@ -13,8 +13,7 @@
 #include <boost/function.hpp>
 
 #include <algorithm>
-
-IDirect3DDevice9* gDevice = nullptr;
+#include <cstdio>
 
 namespace {
 
@@ -89,6 +88,11 @@ HRESULT Window::initialize()
     pack->mountFile(u"lumnika.pak");
     ResourceManager::instance()->mount(pack);
 
+    if (hwnd == nullptr) {
+        // The log keeps its lines as they have always been; a terminal user
+        // is told in plain words why no window appears.
+        std::fprintf(stderr, "lumnika: cannot open a window: no display\n");
+    }
     if (HRESULT hr = createDevice(); FAILED(hr))
         return hr;
     DebugConsole::instance().info("Window: d3d device created, windowed mode");
@@ -129,7 +133,10 @@ HRESULT Window::createDevice()
     const HRESULT hr = direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
                                               D3DCREATE_MULTITHREADED | vertexProcessing, &presentation, &gDevice);
     if (FAILED(hr)) {
-        DebugConsole::instance().error("Kestrava: D3D(%s)", toAnsi(DXGetErrorString(hr)).c_str());
+        const std::string name = toAnsi(DXGetErrorString(hr));
+        DebugConsole::instance().error("Kestrava: D3D(%s)", name.c_str());
+        if (hwnd != nullptr)
+            std::fprintf(stderr, "lumnika: cannot open a window: the graphics device failed (%s)\n", name.c_str());
         return E_FAIL;
     }
     return S_OK;

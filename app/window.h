@@ -21,7 +21,7 @@ public:
     virtual ~Window();
     virtual int run();
     virtual void renderScene() = 0;
-    virtual void updateScene(float t) = 0;
+    virtual void updateScene(double t) = 0;
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     // The render loop, run on the render thread: one frame about every 18 ms

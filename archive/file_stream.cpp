@@ -1,6 +1,6 @@
 #include "archive/file_stream.h"
 
-#include "archive/text_encoding.h"
+#include "base/text_encoding.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,10 +1,10 @@
 #include "archive/pack_archive.h"
 
-#include "app/debug_console.h"
+#include "base/debug_console.h"
 #include "archive/encrypted_entry.h"
 #include "archive/file_stream.h"
 #include "archive/memory_stream.h"
-#include "archive/text_encoding.h"
+#include "base/text_encoding.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 #include "archive/resource_manager.h"
 
-#include "app/debug_console.h"
+#include "base/debug_console.h"
 
 std::uint32_t pathHash(std::u16string_view path)
 {
@@ -45,4 +45,10 @@ Stream* ResourceManager::open(const char16_t* path)
         return nullptr;
     }
     return found->second.archive->openEntry(found->second.entry);
+}
+
+ResourceManager* ResourceManager::instance()
+{
+    static ResourceManager resources;
+    return &resources;
 }

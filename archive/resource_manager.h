@@ -22,7 +22,7 @@ public:
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
 
-    // The program-wide one, defined with the other program-wide objects.
+    // The program-wide one.
     static ResourceManager* instance();
 
     // Takes ownership of the archive and indexes its entries; a name whose

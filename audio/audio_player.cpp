@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/debug_console.h"
-#include "app/render_mutex.h"
+#include "base/debug_console.h"
+#include "base/render_mutex.h"
 #include "audio/playback.h"
 #include "audio/track_locator.h"
 #include "audio/track_table.h"
@@ -34,6 +34,8 @@ HRESULT AudioPlayer::init(HWND owner)
 {
     if (FMOD_System_Create(&system) != FMOD_OK)
         return E_FAIL;
+    // These two lines keep the texts the log has always had, "Window:" and
+    // "inited" included.
     DebugConsole::instance().info("Window: fmod created");
     if (system->init(100, FMOD_INIT_NORMAL, nullptr) != FMOD_OK)
         return E_FAIL;
@@ -97,7 +99,7 @@ void AudioPlayer::stop() { command<EventStop>(); }
 void AudioPlayer::previousTrack() { command<EventPrev>(); }
 void AudioPlayer::nextTrack() { command<EventNext>(); }
 
-void AudioPlayer::startCurrentTrack()
+bool AudioPlayer::startCurrentTrack()
 {
     const int track = currentTrack;
     FMOD::Sound* sound = sounds[track];
@@ -108,11 +110,12 @@ void AudioPlayer::startCurrentTrack()
     FMOD_RESULT result = system->playSound(FMOD_CHANNEL_REUSE, sound, false, &channel);
     if (result != FMOD_OK) {
         DebugConsole::instance().error("Playback: idx = %d, %s", track, FMOD_ErrorString(result));
-        return;
+        return false;
     }
     channel->setUserData(machine);
     channel->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, onStreamEnd, 0);
     sound->setUserData(channel);
+    return true;
 }
 
 void AudioPlayer::update()

@@ -1,7 +1,7 @@
 #include "effects/quad_image.h"
 
-#include "app/debug_console.h"
-#include "app/device.h"
+#include "base/debug_console.h"
+#include "base/device_pointer.h"
 #include "archive/stream.h"
 #include "platform/gfx/d3dx9.h"
 #include "platform/gfx/dxerr.h"

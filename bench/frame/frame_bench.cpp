@@ -6,7 +6,7 @@
 //
 // It starts in the player's folder, so the pack and the album are found as
 // the player finds them.
-#include "app/debug_console.h"
+#include "base/debug_console.h"
 #include "app/player_window.h"
 
 #include <sys/resource.h>

@@ -8,7 +8,7 @@
 //
 // A good corpus: a few small packs made with `zip -P <password>` (which marks
 // entries with a data descriptor) and with tools/pack_builder (which does not).
-#include "app/debug_console.h"
+#include "base/debug_console.h"
 #include "archive/memory_stream.h"
 #include "archive/pack_archive.h"
 #include "archive/resource_manager.h"

@@ -1,7 +1,7 @@
 // The device state snapshot: capturing, changing every kind of state, and
 // restoring leaves every Get* as it was and draws the same pixels.
 
-#include "gfx_device_fixture.h"
+#include "support/device_fixture.h"
 
 #include "platform/gfx/device_state.h"
 

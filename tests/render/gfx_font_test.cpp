@@ -2,7 +2,7 @@
 // diacritics, colour and alpha, the fallback face, the glyph cache, the
 // device state around the text, and refused arguments.
 
-#include "gfx_device_fixture.h"
+#include "support/device_fixture.h"
 
 #include "platform/gfx/d3dx9_font.h"
 #include "platform/gfx/glyph_rasteriser.h"
@@ -280,12 +280,12 @@ TEST_F(GfxFont, DrawingTextLeavesTheDeviceStatesAsTheCallerSetThem)
     device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-    device_->SetFVF(kScreenVertexFvf);
+    device_->SetFVF(ScreenVertexFVF);
     const ScreenVertex quad[4] = {{300, 300, 0, 1, 0xFFFFFFFF, 0, 0},
                                   {340, 300, 0, 1, 0xFFFFFFFF, 1, 0},
                                   {300, 340, 0, 1, 0xFFFFFFFF, 0, 1},
                                   {340, 340, 0, 1, 0xFFFFFFFF, 1, 1}};
-    IDirect3DVertexBuffer9* buffer = makeVertexBuffer(quad, sizeof quad, kScreenVertexFvf);
+    IDirect3DVertexBuffer9* buffer = makeVertexBuffer(quad, sizeof quad, ScreenVertexFVF);
     device_->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
     ID3DXFont* font = makeFont(-14, u"Trebuchet MS");
     ASSERT_NE(nullptr, font);

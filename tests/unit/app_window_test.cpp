@@ -1,7 +1,7 @@
-#include "app/system_caps.h"
+#include "base/system_caps.h"
 #include "app/window.h"
 
-#include "app/render_mutex.h"
+#include "base/render_mutex.h"
 
 #include <boost/function.hpp>
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ namespace {
 class CountingWindow : public Window {
 public:
     HRESULT createScene() override { return S_OK; }
-    void updateScene(float) override { ++updates; }
+    void updateScene(double) override { ++updates; }
     void renderScene() override { ++frames; }
     void releaseResources() override
     {

@@ -2,6 +2,6 @@
 # the build makes and fixtures made with Info-ZIP zip and with pack_builder.
 lumnika_test(archive_test KIND unit
   SOURCES unit/archive_test.cpp unit/archive_stream_test.cpp unit/archive_test_support.cpp
-  LIBS lumnika_player)
+  LIBS lumnika_archive)
 add_dependencies(archive_test lumnika_pack pack_builder)
 target_compile_definitions(archive_test PRIVATE PACK_BUILDER="$<TARGET_FILE:pack_builder>")

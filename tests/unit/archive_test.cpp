@@ -1,11 +1,11 @@
 // The pack reader and resource lookup, on the pack the build makes and on
 // fixtures made with Info-ZIP zip (which writes the password check from the
 // DOS time) and with our pack builder (which writes it from the CRC).
-#include "app/debug_console.h"
+#include "base/debug_console.h"
 #include "archive/memory_stream.h"
 #include "archive/pack_archive.h"
 #include "archive/resource_manager.h"
-#include "archive/text_encoding.h"
+#include "base/text_encoding.h"
 #include "archive_test_support.h"
 
 #include <dirent.h>

@@ -1,8 +1,8 @@
 // The timeline's schedule: which effects run in a frame, with what local time,
 // in what order they are drawn, and what its clock reads.
 
-#include "app/timeline.h"
 #include "effects/effect.h"
+#include "effects/timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ public:
 
     int create() override { return record("create"); }
     int destroy() override { return record("destroy"); }
-    int update(float t) override
+    int update(double t) override
     {
         lastLocalTime = t;
         ++updates;
@@ -32,7 +32,7 @@ public:
 
     std::string name;
     std::vector<std::string>& log;
-    float lastLocalTime = -100.0f;
+    double lastLocalTime = -100.0;
     int updates = 0;
 
 private:
@@ -44,7 +44,7 @@ private:
 };
 
 // The frame's two calls, as the window makes them.
-void frame(Timeline& timeline, float t)
+void frame(Timeline& timeline, double t)
 {
     timeline.update(t);
     timeline.render();
@@ -53,7 +53,7 @@ void frame(Timeline& timeline, float t)
 struct Step {
     float t;
     bool active;
-    float localTime;  // checked only when active
+    double localTime;  // checked only when active
     size_t windowsLeft;
 };
 
@@ -64,22 +64,22 @@ void runSteps(const char* what, std::vector<TimeWindow> windows, const std::vect
     Timeline timeline;
     timeline.schedule(&effect, windows[0].start, windows[0].end);
     for (size_t i = 1; i < windows.size(); ++i)
-        effect.addWindow(windows[i].start, windows[i].end);
+        timeline.addWindow(&effect, windows[i].start, windows[i].end);
 
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(what) + " at t=" + std::to_string(step.t));
         log.clear();
         const int updatesBefore = effect.updates;
         frame(timeline, step.t);
-        EXPECT_EQ(effect.active, step.active);
+        EXPECT_EQ(timeline.isActive(&effect), step.active);
         if (step.active) {
             EXPECT_EQ(log, (std::vector<std::string>{"e.update", "e.render"}));
-            EXPECT_FLOAT_EQ(effect.lastLocalTime, step.localTime);
+            EXPECT_DOUBLE_EQ(effect.lastLocalTime, step.localTime);
         } else {
             EXPECT_TRUE(log.empty());
             EXPECT_EQ(effect.updates, updatesBefore);
         }
-        EXPECT_EQ(effect.windows.size(), step.windowsLeft);
+        EXPECT_EQ(timeline.windowsLeft(&effect), step.windowsLeft);
     }
 }
 
@@ -101,14 +101,14 @@ TEST(Timeline, EffectRunsOnlyInsideItsWindows)
     runSteps("logo", {{2.5f, LogoEnd}},
              {{2.499f, false, 0, 1},
               {2.5f, true, 0.0f, 1},
-              {LogoEnd, true, LogoEnd - 2.5f, 1},
+              {LogoEnd, true, double(LogoEnd) - 2.5, 1},
               {std::nextafter(LogoEnd, 100.0f), false, 0, 1},
               {20.0f, false, 0, 1}});
 
     runSteps("endless", {{LogoEnd, TimeWindow::Never}},
              {{9.8f, false, 0, 1},
               {LogoEnd, true, 0.0f, 1},
-              {100000.0f, true, 100000.0f - LogoEnd, 1}});
+              {100000.0f, true, 100000.0 - double(LogoEnd), 1}});
 
     // (0, 0) means no window, so one that starts at 0 never runs.
     runSteps("starts at 0", {{0, 5}},
@@ -118,14 +118,16 @@ TEST(Timeline, EffectRunsOnlyInsideItsWindows)
              {{3.0f, false, 0, 1}, {4.0f, false, 0, 1}});
 }
 
-TEST(Timeline, CurrentWindowOfAnEffectWithoutWindowsIsNone)
+TEST(Timeline, AnEffectThatWasNeverScheduledNeverRuns)
 {
     std::vector<std::string> log;
     RecordingEffect effect("e", log);
-    const TimeWindow window = effect.refreshActive(1.0f);
-    EXPECT_EQ(window.start, 0.0f);
-    EXPECT_EQ(window.end, 0.0f);
-    EXPECT_FALSE(effect.active);
+    Timeline timeline;
+    timeline.addWindow(&effect, 1.0f, 2.0f);
+    frame(timeline, 1.5);
+    EXPECT_FALSE(timeline.isActive(&effect));
+    EXPECT_EQ(timeline.windowsLeft(&effect), 0u);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST(Timeline, ScheduleCreatesAtOnceAndSchedulingOrderIsDrawingOrder)
@@ -153,7 +155,7 @@ TEST(Timeline, ScheduleCreatesAtOnceAndSchedulingOrderIsDrawingOrder)
     frame(timeline, 10.0f);
     EXPECT_EQ(log, (std::vector<std::string>{"strip.update", "captions.update", "visualiser.update",
                                              "strip.render", "captions.render", "visualiser.render"}));
-    EXPECT_FLOAT_EQ(captions.lastLocalTime, 10.0f - LogoEnd);
+    EXPECT_DOUBLE_EQ(captions.lastLocalTime, 10.0 - double(LogoEnd));
     // Nothing ever destroys the effects it schedules.
     for (const std::string& call : log)
         EXPECT_EQ(call.find("destroy"), std::string::npos);
@@ -162,16 +164,61 @@ TEST(Timeline, ScheduleCreatesAtOnceAndSchedulingOrderIsDrawingOrder)
 TEST(Timeline, ClockReadsZeroUntilStartedThenCountsSeconds)
 {
     Timeline timeline;
-    EXPECT_EQ(timeline.seconds(), 0.0f);
+    EXPECT_EQ(timeline.seconds(), 0.0);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(timeline.seconds(), 0.0f);
+    EXPECT_EQ(timeline.seconds(), 0.0);
 
     timeline.start();
-    const float atStart = timeline.seconds();
-    EXPECT_GE(atStart, 0.0f);
-    EXPECT_LT(atStart, 1.0f);
+    const double atStart = timeline.seconds();
+    EXPECT_GE(atStart, 0.0);
+    EXPECT_LT(atStart, 1.0);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const float later = timeline.seconds();
-    EXPECT_GE(later - atStart, 0.045f);
-    EXPECT_LT(later, 30.0f); // a generous bound: only catches a wrong unit
+    const double later = timeline.seconds();
+    EXPECT_GE(later - atStart, 0.045);
+    EXPECT_LT(later, 30.0); // a generous bound: only catches a wrong unit
+}
+
+// On a clock the test sets: the counter's wrap is harmless, and after three
+// days of running one frame's step reaches an endless effect as exactly as in
+// the first minute.
+TEST(Timeline, SettableClockStaysExactOverDaysAndAcrossTheWrap)
+{
+    struct Case {
+        const char* what;
+        DWORD startMs;
+        DWORD nowMs;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"just started", 1000, 1000, 0.0},
+        {"one frame", 1000, 1018, 0.018},
+        {"a clock that reads 0 at start", 0, 5, 0.006},
+        {"across the wrap", 0xFFFFFF00u, 0x00000100u, 0.512},
+        {"three days", 7, 7 + 72u * 3600 * 1000 + 18, 72.0 * 3600 + 0.018},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DWORD now = c.startMs;
+        Timeline timeline;
+        timeline.setClock([&now] { return now; });
+        timeline.start();
+        now = c.nowMs;
+        EXPECT_NEAR(timeline.seconds(), c.seconds, 1e-9);
+    }
+
+    std::vector<std::string> log;
+    RecordingEffect sphere("sphere", log);
+    DWORD now = 1;
+    Timeline timeline;
+    timeline.setClock([&now] { return now; });
+    timeline.schedule(&sphere, LogoEnd, TimeWindow::Never);
+    timeline.start();
+    for (DWORD day : {0u, 3u}) {
+        now = 1 + day * 24 * 3600 * 1000 + 20000;
+        frame(timeline, timeline.seconds());
+        const double before = sphere.lastLocalTime;
+        now += 18;
+        frame(timeline, timeline.seconds());
+        EXPECT_NEAR(sphere.lastLocalTime - before, 0.018, 1e-9) << "day " << day;
+    }
 }

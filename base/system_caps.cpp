@@ -1,7 +1,7 @@
-#include "app/system_caps.h"
+#include "base/system_caps.h"
 
-#include "app/debug_console.h"
-#include "app/device.h"
+#include "base/debug_console.h"
+#include "base/device_pointer.h"
 #include "platform/win/timer.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -44,6 +44,8 @@ void SystemCaps::probe()
 
     vertexShaderVersion = caps.VertexShaderVersion;
     pixelShaderVersion = caps.PixelShaderVersion;
+    // "vertsion" and "Mhz" below are spelled as these lines have always been
+    // written: tools that read old logs look for them as they stand.
     log.info("Vertex shader vertsion: %d.%d", static_cast<int>((vertexShaderVersion >> 8) & 0xFF),
              static_cast<int>(vertexShaderVersion & 0xFF));
     log.info("Pixel shader vertsion: %d.%d", static_cast<int>((pixelShaderVersion >> 8) & 0xFF),
@@ -69,4 +71,10 @@ bool SystemCaps::vertexShaderAtLeast(signed char major, signed char minor) const
 std::int32_t SystemCaps::megahertzFromQuarterSecond(std::int64_t cycles)
 {
     return static_cast<std::int32_t>(cycles * 4 / 1000000);
+}
+
+SystemCaps& SystemCaps::instance()
+{
+    static SystemCaps caps;
+    return caps;
 }

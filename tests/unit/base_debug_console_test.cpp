@@ -1,7 +1,8 @@
-#include "app/debug_console.h"
+#include "base/debug_console.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -187,3 +188,22 @@ TEST(ToAnsi, WideTextBecomesUtf8)
 }
 
 } // namespace
+
+// A log that cannot be written says so once on standard error, naming the
+// file and the reason, and the program goes on.
+TEST_F(LogFile, UnwritableLogIsReportedOnceOnStandardError)
+{
+    const std::filesystem::path missing = folder / "no such folder" / "coredump";
+    DebugConsole console(missing.string());
+    console.setLevel(DebugConsole::LevelInfo);
+
+    testing::internal::CaptureStderr();
+    console.error("Kestrava: first");
+    console.info("Kestrava: second");
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(said.find(missing.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}

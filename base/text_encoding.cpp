@@ -1,4 +1,4 @@
-#include "archive/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace {
 

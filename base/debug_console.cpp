@@ -1,9 +1,11 @@
-#include "app/debug_console.h"
+#include "base/debug_console.h"
 
-#include "archive/text_encoding.h"
+#include "base/text_encoding.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +29,12 @@ const char* prefixOf(int level)
 }
 
 } // namespace
+
+DebugConsole& DebugConsole::instance()
+{
+    static DebugConsole console;
+    return console;
+}
 
 DebugConsole::DebugConsole(std::string logFileName) : fileName(std::move(logFileName)) {}
 
@@ -71,6 +79,13 @@ void DebugConsole::writeHeader()
 {
     headerWritten = true;
     file.open(fileName, std::ios::out | std::ios::trunc);
+    if (!file.is_open()) {
+        // The log is the one place errors go, so its own failure is said
+        // where a terminal user can see it, once; the program goes on.
+        std::fprintf(stderr, "lumnika: cannot write the log file \"%s\": %s\n", fileName.c_str(),
+                     std::strerror(errno));
+        return;
+    }
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

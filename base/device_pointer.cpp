@@ -1,0 +1,3 @@
+#include "base/device_pointer.h"
+
+IDirect3DDevice9* gDevice = nullptr;

@@ -1,0 +1,3 @@
+#include "base/render_mutex.h"
+
+boost::mutex RenderMutex;
