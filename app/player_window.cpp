@@ -2,12 +2,24 @@
 
 #include "base/device_pointer.h"
 #include "effects/timeline.h"
+#include "effects/visualiser_effect.h"
 #include "archive/resource_manager.h"
+
+namespace {
+
+constexpr float LogoEnd = 9.9f;
+
+} // namespace
 
 void PlayerWindow::releaseResources()
 {
     // Nothing a frame uses goes before the render thread has ended.
     stopRenderThread();
+    for (Effect* effect : timedEffects) {
+        effect->destroy();
+        delete effect;
+    }
+    timedEffects.clear();
     // The cover goes while the device that made it still exists.
     cover.release();
     Window::releaseResources();
@@ -18,7 +30,14 @@ void PlayerWindow::releaseResources()
 HRESULT PlayerWindow::createScene()
 {
     loadCover();
+    scheduleEffect(new VisualiserEffect(&audio), LogoEnd, TimeWindow::Never);
     return S_OK;
+}
+
+void PlayerWindow::scheduleEffect(Effect* effect, float start, float end)
+{
+    timedEffects.push_back(effect);
+    Timeline::instance().schedule(effect, start, end);
 }
 
 // A cover missing from the pack leaves a quad without a picture; the frames
