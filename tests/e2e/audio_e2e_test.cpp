@@ -2,45 +2,21 @@
 // of two-second tracks, its log and the sound SDL's disk driver recorded.
 
 #include "harness.h"
+#include "support/recording.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int DeviceRate = 44100; // what the disk driver is opened with
-
 int countOf(const std::vector<std::string>& lines, const std::string& line)
 {
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-}
-
-std::vector<float> recordedSamples(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    return samples;
-}
-
-// Root mean square of each half second of the recording.
-std::vector<double> halfSecondLevels(const std::vector<float>& samples)
-{
-    std::vector<double> levels;
-    const std::size_t stretch = DeviceRate; // stereo: half a second
-    for (std::size_t start = 0; start + stretch <= samples.size(); start += stretch) {
-        double power = 0;
-        for (std::size_t i = start; i < start + stretch; ++i)
-            power += samples[i] * samples[i];
-        levels.push_back(std::sqrt(power / stretch));
-    }
-    return levels;
 }
 
 TEST(AlbumPlayback, PlaysFromTrackOneThroughTheEndOfTrackThirteenAndOn)
@@ -79,8 +55,8 @@ TEST(AlbumPlayback, PlaysFromTrackOneThroughTheEndOfTrackThirteenAndOn)
         EXPECT_NE(text.rfind(" !!! ", 0), 0u) << text;
 
     // Half-second stretches of the recording: as long as the run, none silent.
-    const std::vector<float> samples = recordedSamples(player.workDir() / "audio.raw");
-    const double recordedSeconds = samples.size() / 2.0 / DeviceRate;
+    const std::vector<float> samples = readRecording(player.workDir() / "audio.raw");
+    const double recordedSeconds = samples.size() / 2.0 / kRecordingRate;
     EXPECT_GT(recordedSeconds, 26.0);
     EXPECT_LT(recordedSeconds, runSeconds + 1.0);
     const std::vector<double> levels = halfSecondLevels(samples);
@@ -142,7 +118,7 @@ TEST(AlbumPlayback, TheWheelTurnsTheVolumeDownToSilence)
     display.pressKey(window, "Escape");
     EXPECT_EQ(player.waitForExit(), 0) << player.output();
 
-    const std::vector<double> levels = halfSecondLevels(recordedSamples(player.workDir() / "audio.raw"));
+    const std::vector<double> levels = halfSecondLevels(readRecording(player.workDir() / "audio.raw"));
     ASSERT_GE(levels.size(), 6u);
     EXPECT_GT(levels[1], 0.01);
     EXPECT_EQ(levels[levels.size() - 2], 0.0);

@@ -2,6 +2,7 @@
 // open-file dialog appear on the display and are answered with the keyboard.
 
 #include "harness.h"
+#include "support/demo_album.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // has shaders and by the fixed-function renderer where it has none. Seen in
 // two screenshots half a second apart, compared with the decoded cover.
 #include "harness.h"
-#include "screenshot.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -37,32 +37,6 @@ const Renderer FixedFunction{
 
 void PrintTo(const Renderer& renderer, std::ostream* out) { *out << renderer.name; }
 
-int difference(const e2e::Rgb& a, const e2e::Rgb& b)
-{
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
-
-// Inside the outline with all four neighbours, so edge pixels do not count.
-bool wellInside(const std::vector<bool>& visible, int x, int y)
-{
-    if (x < 1 || y < 1 || x >= Size - 1 || y >= Size - 1)
-        return false;
-    auto at = [&](int px, int py) { return visible[static_cast<std::size_t>(py) * Size + px]; };
-    return at(x, y) && at(x - 1, y) && at(x + 1, y) && at(x, y - 1) && at(x, y + 1);
-}
-
-// The 512 x 512 pixels of the window in a screenshot of the whole screen.
-e2e::Picture windowPicture(const e2e::Picture& screen, const e2e::VirtualDisplay::Geometry& where)
-{
-    e2e::Picture window{Size, Size, {}};
-    if (screen.width < where.x + Size || screen.height < where.y + Size)
-        return e2e::Picture{};
-    for (int y = 0; y < Size; ++y)
-        for (int x = 0; x < Size; ++x)
-            window.pixels.push_back(screen.at(where.x + x, where.y + y));
-    return window;
-}
-
 class RunningSphere : public ::testing::TestWithParam<Renderer> {};
 
 } // namespace
@@ -71,9 +45,9 @@ TEST_P(RunningSphere, TurnsInTheUpperRightOverTheCover)
 {
     const Renderer& renderer = GetParam();
     const std::filesystem::path source(LUMNIKA_SOURCE_DIR);
-    const e2e::Picture cover = e2e::decodeJpeg(source / "pack/data/cover512.jpg");
+    const Picture cover = readJpeg(source / "pack/data/cover512.jpg");
     ASSERT_EQ(cover.width, Size);
-    const std::vector<bool> visible = e2e::readMask(source / "pack/vqrn/tolek407.wuz");
+    const std::vector<bool> visible = readMask(source / "pack/vqrn/tolek407.wuz");
 
     e2e::VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
@@ -88,13 +62,13 @@ TEST_P(RunningSphere, TurnsInTheUpperRightOverTheCover)
     EXPECT_TRUE(player.waitForLogLine(renderer.pixelShaderLine, 1s));
     const e2e::VirtualDisplay::Geometry where = display.geometry(id);
 
-    std::vector<e2e::Picture> shots;
+    std::vector<Picture> shots;
     for (const auto at : {12000ms, 12500ms}) {
         std::this_thread::sleep_until(started + at);
         const std::filesystem::path shot =
             player.workDir() / ("sphere-" + std::to_string(at.count()) + ".ppm");
         ASSERT_TRUE(display.screenshot(shot));
-        shots.push_back(windowPicture(e2e::readPpm(shot), where));
+        shots.push_back(cropped(readPpm(shot), where.x, where.y, Size, Size));
         ASSERT_EQ(shots.back().width, Size);
     }
     display.pressKey(id, "Escape");
@@ -105,14 +79,14 @@ TEST_P(RunningSphere, TurnsInTheUpperRightOverTheCover)
         return std::hypot(x - renderer.centreX, y - renderer.centreY) <= radius;
     };
     auto outsideStrip = [](int y) { return y < StripTop || y >= StripBottom; };
-    for (const e2e::Picture& shot : shots) {
+    for (const Picture& shot : shots) {
         // The sphere's caps above and below the strip stand out from the cover.
         int above = 0, below = 0;
         long sumX = 0;
         for (int y = 0; y < Size; ++y) {
             for (int x = 0; x < Size; ++x) {
                 const bool sphereArea = nearCentre(x, y, 70.0) && outsideStrip(y);
-                if (!sphereArea || difference(shot.at(x, y), cover.at(x, y)) <= 24)
+                if (!sphereArea || channelDifference(shot.at(x, y), cover.at(x, y)) <= 24)
                     continue;
                 (y < StripTop ? above : below) += 1;
                 sumX += x;
@@ -129,10 +103,10 @@ TEST_P(RunningSphere, TurnsInTheUpperRightOverTheCover)
         int compared = 0, changed = 0;
         for (int y = 16; y < 272; ++y) {
             for (int x = 242; x < 498; ++x) {
-                if (nearCentre(x, y, 100.0) || !outsideStrip(y) || !wellInside(visible, x, y))
+                if (nearCentre(x, y, 100.0) || !outsideStrip(y) || !wellInside(visible, Size, x, y))
                     continue;
                 ++compared;
-                changed += difference(shot.at(x, y), cover.at(x, y)) > 6;
+                changed += channelDifference(shot.at(x, y), cover.at(x, y)) > 6;
             }
         }
         EXPECT_GT(compared, 5000);
@@ -144,7 +118,7 @@ TEST_P(RunningSphere, TurnsInTheUpperRightOverTheCover)
     for (int y = 0; y < Size; ++y)
         for (int x = 0; x < Size; ++x)
             moved += nearCentre(x, y, 70.0) && outsideStrip(y) &&
-                     difference(shots[0].at(x, y), shots[1].at(x, y)) > 24;
+                     channelDifference(shots[0].at(x, y), shots[1].at(x, y)) > 24;
     EXPECT_GT(moved, 100) << keep;
 }
 

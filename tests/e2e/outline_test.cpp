@@ -3,7 +3,7 @@
 // root window, and a drag from a gap between the buttons moves the window
 // under the open hand.
 #include "harness.h"
-#include "screenshot.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ protected:
 TEST_F(ShapedWindow, ShapeIsTheMasksBlackPixelsAndTheRootShowsAroundIt)
 {
     const std::vector<bool> mask =
-        e2e::readMask(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/vqrn/tolek407.wuz");
+        readMask(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/vqrn/tolek407.wuz");
     const std::vector<bool> shape = shapeOf(display, window);
     EXPECT_EQ(countDifferences(shape, mask), 0);
     EXPECT_FALSE(shape[0]) << "the top-left corner is cut away";
@@ -89,16 +89,16 @@ TEST_F(ShapedWindow, ShapeIsTheMasksBlackPixelsAndTheRootShowsAroundIt)
     // Every pixel cut away shows the root window exactly as it was before.
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(display.screenshot(player.workDir() / "shaped.ppm"));
-    const e2e::Picture root = e2e::readPpm(player.workDir() / "root.ppm");
-    const e2e::Picture shaped = e2e::readPpm(player.workDir() / "shaped.ppm");
+    const Picture root = readPpm(player.workDir() / "root.ppm");
+    const Picture shaped = readPpm(player.workDir() / "shaped.ppm");
     const e2e::VirtualDisplay::Geometry where = display.geometry(window);
     int outside = 0, changed = 0;
     for (int y = 0; y < Size; ++y) {
         for (int x = 0; x < Size; ++x) {
             if (mask[static_cast<std::size_t>(y) * Size + x])
                 continue;
-            const e2e::Rgb& before = root.at(where.x + x, where.y + y);
-            const e2e::Rgb& after = shaped.at(where.x + x, where.y + y);
+            const Rgb& before = root.at(where.x + x, where.y + y);
+            const Rgb& after = shaped.at(where.x + x, where.y + y);
             ++outside;
             changed += before.r != after.r || before.g != after.g || before.b != after.b;
         }
@@ -117,17 +117,11 @@ TEST_F(ShapedWindow, ADragFromAGapMovesTheWindowUnderTheOpenHand)
     display.moveTo(window, 274, 45);
     EXPECT_EQ(cursorOnceItIs(arrow), arrow);
 
-    display.xdotool("mousedown 1");
-    display.xdotool("mousemove_relative --sync -- 60 40");
-    bool moved = false;
-    for (auto waited = 0ms; waited < 5s && !moved; waited += 50ms) {
-        const e2e::VirtualDisplay::Geometry now = display.geometry(window);
-        moved = now.x == before.x + 60 && now.y == before.y + 40;
-        std::this_thread::sleep_for(50ms);
-    }
-    EXPECT_TRUE(moved);
+    e2e::PointerDrag drag(display, window, 274, 45);
+    drag.moveBy(60, 40);
+    EXPECT_TRUE(display.waitForWindowAt(window, before.x + 60, before.y + 40));
     EXPECT_EQ(cursorOnceItIs(openHand), openHand);
-    display.xdotool("mouseup 1");
+    drag.release();
 
     display.xdotool("mousemove_relative --sync 5 5");
     EXPECT_EQ(cursorOnceItIs(arrow), arrow);

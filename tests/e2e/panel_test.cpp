@@ -2,12 +2,11 @@
 // drive the playback (read in the log written with "-d"), it fades out after
 // start-up and comes back under the pointer (seen in screenshots).
 #include "harness.h"
-#include "screenshot.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,19 +104,17 @@ TEST_F(RunningPanel, TheFiveButtonsDriveThePlayback)
 // while the panel is shown, none of it once the panel has faded out.
 double panelShown(const e2e::VirtualDisplay& display, const std::string& window, const std::filesystem::path& shot)
 {
-    static const e2e::Picture cover =
-        e2e::decodeJpeg(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/data/cover512.jpg");
+    static const Picture cover =
+        readJpeg(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/data/cover512.jpg");
     if (!display.screenshot(shot))
         return -1;
-    const e2e::Picture screen = e2e::readPpm(shot);
+    const Picture screen = readPpm(shot);
     const e2e::VirtualDisplay::Geometry where = display.geometry(window);
     int differing = 0, compared = 0;
     for (int y = 18; y <= 56; ++y) {
         for (int x = 100; x <= 440; ++x, ++compared) {
-            const e2e::Rgb& seen = screen.at(where.x + x, where.y + y);
-            const e2e::Rgb& under = cover.at(x, y);
-            differing += std::max({std::abs(seen.r - under.r), std::abs(seen.g - under.g),
-                                   std::abs(seen.b - under.b)}) > 6;
+            const Rgb& seen = screen.at(where.x + x, where.y + y);
+            differing += channelDifference(seen, cover.at(x, y)) > 6;
         }
     }
     return static_cast<double>(differing) / compared;

@@ -3,10 +3,10 @@
 #include "base/device_pointer.h"
 #include "archive/memory_stream.h"
 #include "effects/quad_image.h"
-#include "jpeg_picture.h"
 #include "platform/gfx/d3d9.h"
 #include "support/dds_picture.h"
 #include "support/device_fixture.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -84,10 +84,11 @@ std::vector<BYTE> readFile(const std::string& path)
 
 Image decodeJpeg(const std::string& path)
 {
-    const RgbPicture decoded = decodeJpegFile(path);
+    const Picture decoded = readJpeg(path);
     return imageOf(decoded.width, decoded.height, [&](int x, int y) {
-        const std::uint8_t* p = &decoded.rgb[(static_cast<size_t>(y) * decoded.width + x) * 3];
-        return 0xFF000000u | (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
+        const Rgb& p = decoded.at(x, y);
+        return 0xFF000000u | (static_cast<std::uint32_t>(p.r) << 16) | (static_cast<std::uint32_t>(p.g) << 8) |
+               static_cast<std::uint32_t>(p.b);
     });
 }
 

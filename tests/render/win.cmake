@@ -3,4 +3,4 @@
 pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes)
 lumnika_test(win_render_test KIND render
   SOURCES render/win_window_test.cpp
-  LIBS lumnika_win lumnika_resources PkgConfig::SDL2 PkgConfig::X11 PkgConfig::XFIXES)
+  LIBS lumnika_win lumnika_resources lumnika_e2e_harness PkgConfig::SDL2 PkgConfig::X11 PkgConfig::XFIXES)

@@ -17,6 +17,7 @@
 #include "platform/sound/manual_clock_output.h"
 #include "platform/sound/sound_system.h"
 #include "platform/sound/spectrum.h"
+#include "support/recording.h"
 #include "unit/sound_fixtures.h"
 
 namespace {
