@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,24 +129,49 @@ TEST_F(ShapedWindow, ADragFromAGapMovesTheWindowUnderTheOpenHand)
     endPlayer();
 }
 
-// Without the pack there is no mask: the window stays square, and an absent
-// mask is no error.
-TEST(UnshapedWindow, WithoutThePackTheWindowStaysSquareAndNothingIsLogged)
+// Without the pack the program runs on without pictures. There is no mask,
+// so the window stays square; the frames show no cover, no panel, nothing
+// but one plain colour; and a missing pack is no error: neither the log nor
+// the terminal says anything about the pack or what it would have held.
+TEST(WithoutThePack, TheWindowStaysSquareShowsNoPicturesAndNothingIsSaid)
 {
     e2e::VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
     e2e::Player player({.arguments = {"-d"}, .display = &display, .linkPack = false});
     player.start();
     ASSERT_TRUE(player.waitForLogLine("Window: timeline started")) << player.output();
+    const auto started = e2e::Clock::now();
     const std::string window = display.findWindow("^Kestrava$");
     ASSERT_FALSE(window.empty());
 
     EXPECT_EQ(countDifferences(shapeOf(display, window), std::vector<bool>(Size * Size, true)), 0);
-    for (const std::string& line : player.logLines())
-        EXPECT_EQ(line.find("mask"), std::string::npos) << line;
+
+    // At 1 s the panel and the cover would both show.
+    std::this_thread::sleep_until(started + 1s);
+    const std::filesystem::path shot = player.workDir() / "at-1s.ppm";
+    ASSERT_TRUE(display.screenshot(shot));
+    const e2e::VirtualDisplay::Geometry where = display.geometry(window);
+    const Picture frame = cropped(readPpm(shot), where.x, where.y, Size, Size);
+    ASSERT_EQ(frame.width, Size);
+    int unlike = 0;
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+            unlike += channelDifference(frame.at(x, y), frame.at(0, 0)) > 0;
+    EXPECT_EQ(unlike, 0) << "screenshot kept with LUMNIKA_KEEP_E2E=1 in " << player.workDir();
 
     display.pressKey(window, "Escape");
     EXPECT_EQ(player.waitForExit(), 0) << player.output();
+    const std::vector<std::string> lines = player.logLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  -  Window: window destroyed, resources released"),
+              lines.end());
+    std::vector<std::string> said = lines;
+    said.push_back(player.output());
+    for (const std::string& text : said) {
+        EXPECT_NE(text.rfind(" !!! ", 0), 0u) << text;
+        EXPECT_NE(text.rfind("  *  ", 0), 0u) << text;
+        for (const char* word : {"pak", "pack", "mask", "data/", "fx/", ".dds", ".jpg", ".png"})
+            EXPECT_EQ(text.find(word), std::string::npos) << text;
+    }
 }
 
 } // namespace
