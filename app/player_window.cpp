@@ -1,13 +1,26 @@
 #include "app/player_window.h"
 
 #include "base/device_pointer.h"
+#include "effects/logo_effect.h"
+#include "effects/spectrum_strip_effect.h"
 #include "effects/timeline.h"
 #include "archive/resource_manager.h"
+
+namespace {
+
+constexpr float LogoEnd = 9.9f;
+
+} // namespace
 
 void PlayerWindow::releaseResources()
 {
     // Nothing a frame uses goes before the render thread has ended.
     stopRenderThread();
+    for (Effect* effect : timedEffects) {
+        effect->destroy();
+        delete effect;
+    }
+    timedEffects.clear();
     // The cover goes while the device that made it still exists.
     cover.release();
     Window::releaseResources();
@@ -18,7 +31,15 @@ void PlayerWindow::releaseResources()
 HRESULT PlayerWindow::createScene()
 {
     loadCover();
+    scheduleEffect(new LogoEffect(), 2.5f, LogoEnd);
+    scheduleEffect(new SpectrumStripEffect(&audio), LogoEnd, TimeWindow::Never);
     return S_OK;
+}
+
+void PlayerWindow::scheduleEffect(Effect* effect, float start, float end)
+{
+    timedEffects.push_back(effect);
+    Timeline::instance().schedule(effect, start, end);
 }
 
 // A cover missing from the pack leaves a quad without a picture; the frames
@@ -30,6 +51,8 @@ void PlayerWindow::loadCover()
     delete picture;
 }
 
+// Runs before the frame's scene begins: effects may draw into targets of
+// their own here (the spectrum strip paints its new column).
 void PlayerWindow::updateScene(double t)
 {
     Timeline::instance().update(t);
