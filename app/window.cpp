@@ -13,7 +13,7 @@
 #include <boost/function.hpp>
 
 #include <algorithm>
-
+#include <cstdio>
 
 namespace {
 
@@ -88,6 +88,11 @@ HRESULT Window::initialize()
     pack->mountFile(u"lumnika.pak");
     ResourceManager::instance()->mount(pack);
 
+    if (hwnd == nullptr) {
+        // The log keeps its lines as they have always been; a terminal user
+        // is told in plain words why no window appears.
+        std::fprintf(stderr, "lumnika: cannot open a window: no display\n");
+    }
     if (HRESULT hr = createDevice(); FAILED(hr))
         return hr;
     DebugConsole::instance().info("Window: d3d device created, windowed mode");
@@ -128,7 +133,10 @@ HRESULT Window::createDevice()
     const HRESULT hr = direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
                                               D3DCREATE_MULTITHREADED | vertexProcessing, &presentation, &gDevice);
     if (FAILED(hr)) {
-        DebugConsole::instance().error("Kestrava: D3D(%s)", toAnsi(DXGetErrorString(hr)).c_str());
+        const std::string name = toAnsi(DXGetErrorString(hr));
+        DebugConsole::instance().error("Kestrava: D3D(%s)", name.c_str());
+        if (hwnd != nullptr)
+            std::fprintf(stderr, "lumnika: cannot open a window: the graphics device failed (%s)\n", name.c_str());
         return E_FAIL;
     }
     return S_OK;

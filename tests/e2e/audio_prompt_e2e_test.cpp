@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
-        std::filesystem::create_directory_symlink(e2e::demoAlbum(10), player.workDir() / "music");
+        std::filesystem::create_directory_symlink(demoAlbum(10), player.workDir() / "music");
         player.start();
         box = findByUtf8Title(display, "Trzeci świat Veltrona");
         ASSERT_FALSE(box.empty()) << player.output();

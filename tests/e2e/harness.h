@@ -18,6 +18,8 @@
 // running at the end is killed. Needs the helper x11-close-request, built by
 // tests/e2e/shell.cmake, for requestClose.
 
+#include "support/demo_album.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -133,27 +135,6 @@ inline std::filesystem::path makeTempFolder(const char* prefix)
     if (mkdtemp(pattern.data()) == nullptr)
         return {};
     return pattern;
-}
-
-// The demo album with tracks `seconds` long, made once per build folder by
-// the demo-album tool and shared by every test (and test process) after that.
-inline std::filesystem::path demoAlbum(int seconds)
-{
-    namespace fs = std::filesystem;
-    const fs::path album = fs::path(LUMNIKA_BINARY_DIR) / "tests" / ("demo-album-" + std::to_string(seconds) + "s");
-    if (fs::exists(album / ".complete"))
-        return album;
-    const fs::path partial = album.string() + ".partial-" + std::to_string(getpid());
-    fs::create_directories(partial);
-    const std::string command = std::string("\"") + LUMNIKA_BINARY_DIR + "/tools/demo-album\" --out \"" +
-                                partial.string() + "\" --seconds " + std::to_string(seconds) + " >/dev/null 2>&1";
-    std::error_code ignored;
-    if (std::system(command.c_str()) == 0) {
-        std::ofstream(partial / ".complete").put('\n');
-        fs::rename(partial, album, ignored); // another process may have won
-    }
-    fs::remove_all(partial, ignored);
-    return album;
 }
 
 // An Xvfb of the test's own on the first free display number from 90 on.

@@ -146,7 +146,8 @@ TEST(QuietRun, WritesNoLogFile)
     EXPECT_FALSE(std::filesystem::exists(player.logPath()));
 }
 
-// Without a display no device can be made: one error line, exit code 0.
+// Without a display no device can be made: one error line, exit code 0, and
+// one plain sentence for whoever started it from a terminal.
 TEST(NoDisplay, LogsTheDeviceErrorOnceAndExitsZero)
 {
     for (bool verbose : {false, true}) {
@@ -161,6 +162,7 @@ TEST(NoDisplay, LogsTheDeviceErrorOnceAndExitsZero)
         if (!verbose) {
             EXPECT_EQ(lines.size(), 1u);
         }
+        EXPECT_EQ(player.output(), "lumnika: cannot open a window: no display\n");
     }
 }
 

@@ -1,9 +1,9 @@
 # The graphics layer. The render test draws on a real GL context (needs a
 # display); the unit test covers the pure parts.
 lumnika_test(gfx_render_test KIND render
-  SOURCES render/gfx_device_fixture.cpp render/gfx_test.cpp render/gfx_device_test.cpp
+  SOURCES render/gfx_test.cpp render/gfx_device_test.cpp
     render/gfx_picture_test.cpp
-  LIBS lumnika_gfx PkgConfig::X11)
+  LIBS lumnika_device_fixture PkgConfig::X11)
 lumnika_test(gfx_unit_test KIND unit
   SOURCES render/gfx_unit_test.cpp
   LIBS lumnika_gfx)

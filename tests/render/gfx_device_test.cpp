@@ -1,7 +1,7 @@
 // Device creation, capabilities, render targets across frames and the hand-
 // over of the context between threads, on a real GL context.
 
-#include "gfx_device_fixture.h"
+#include "support/device_fixture.h"
 
 #include "platform/gfx/dxerr.h"
 
@@ -210,7 +210,7 @@ TEST_F(GfxDevice, FramesOnAnotherThreadResourcesMadeAndReleasedHere)
                                   {90, 10, 0, 1, 0xFFFFFFFF, 1, 0},
                                   {10, 90, 0, 1, 0xFFFFFFFF, 0, 1},
                                   {90, 90, 0, 1, 0xFFFFFFFF, 1, 1}};
-    IDirect3DVertexBuffer9* buffer = makeVertexBuffer(quad, sizeof quad, kScreenVertexFvf);
+    IDirect3DVertexBuffer9* buffer = makeVertexBuffer(quad, sizeof quad, ScreenVertexFVF);
     IDirect3DTexture9* target = nullptr;
     ASSERT_EQ(D3D_OK, device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                              &target, nullptr));
@@ -224,7 +224,7 @@ TEST_F(GfxDevice, FramesOnAnotherThreadResourcesMadeAndReleasedHere)
             device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
             device_->SetTexture(0, texture);
             device_->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
-            device_->SetFVF(kScreenVertexFvf);
+            device_->SetFVF(ScreenVertexFVF);
             EXPECT_EQ(D3D_OK, device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2));
             EXPECT_EQ(D3D_OK, device_->EndScene());
             EXPECT_EQ(D3D_OK, device_->Present(nullptr, nullptr, nullptr, nullptr));

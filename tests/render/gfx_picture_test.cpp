@@ -2,7 +2,7 @@
 // loaded through D3DXCreateTextureFromFileInMemory and read back texel by
 // texel; damaged bytes must give an error and no texture.
 
-#include "gfx_device_fixture.h"
+#include "support/device_fixture.h"
 
 #include <png.h>
 #include <jpeglib.h>

@@ -3,7 +3,7 @@
 // pixels (never corners). A failing case leaves its picture and the expected
 // one in build/test-output/gfx.
 
-#include "gfx_device_fixture.h"
+#include "support/device_fixture.h"
 
 #include <cstring>
 #include <functional>
@@ -72,7 +72,7 @@ void setCamera(IDirect3DDevice9* device)
 void drawPoint(IDirect3DDevice9* device, float x, float y, D3DCOLOR color)
 {
     const ScreenVertex point{x, y, 1.0f, 1.0f, color, 0.5f, 0.5f};
-    device->SetFVF(kScreenVertexFvf);
+    device->SetFVF(ScreenVertexFVF);
     EXPECT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point));
 }
 

@@ -1,5 +1,7 @@
 #include "audio_player_fixture.h"
 
+#include "support/demo_album.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -58,28 +60,12 @@ std::vector<std::string> logFileLines()
 
 } // namespace
 
-// Made once per build folder and shared by every test process after that
-// (the end-to-end tests use the same folder).
 const fs::path& demoAlbum()
 {
     static const fs::path album = [] {
-        const fs::path folder =
-            fs::path(LUMNIKA_BINARY_DIR) / "tests" / ("demo-album-" + std::to_string(DemoSeconds) + "s");
-        if (fs::exists(folder / ".complete"))
-            return folder;
-        const fs::path partial = folder.string() + ".partial-" + std::to_string(::getpid());
-        fs::create_directories(partial);
-        const std::string command = std::string("\"") + LUMNIKA_BINARY_DIR + "/tools/demo-album\" --out \"" +
-                                    partial.string() + "\" --seconds " + std::to_string(DemoSeconds) +
-                                    " >/dev/null";
-        std::error_code ignored;
-        if (std::system(command.c_str()) == 0) {
-            std::ofstream(partial / ".complete").put('\n');
-            fs::rename(partial, folder, ignored); // another process may have been first
-        } else {
-            ADD_FAILURE() << "demo-album failed: " << command;
-        }
-        fs::remove_all(partial, ignored);
+        fs::path folder = ::demoAlbum(DemoSeconds);
+        if (folder.empty())
+            ADD_FAILURE() << "the demo-album tool failed";
         return folder;
     }();
     return album;

@@ -1,6 +1,8 @@
 // The device fixture of the render tests.
 
-#include "gfx_device_fixture.h"
+#include "support/device_fixture.h"
+
+#include "base/device_pointer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,10 +58,12 @@ void DeviceTest::SetUp()
                                          &device_));
     ASSERT_EQ(static_cast<UINT>(kSize), parameters.BackBufferWidth);
     ASSERT_EQ(static_cast<UINT>(kSize), parameters.BackBufferHeight);
+    gDevice = device_;
 }
 
 void DeviceTest::TearDown()
 {
+    gDevice = nullptr;
     if (device_ != nullptr) {
         EXPECT_EQ(0u, device_->Release());
     }
@@ -70,14 +74,41 @@ void DeviceTest::TearDown()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void DeviceTest::frame(const std::function<void()>& draw)
+{
+    ASSERT_EQ(D3D_OK, device_->BeginScene());
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    draw();
+    ASSERT_EQ(D3D_OK, device_->EndScene());
+}
+
 Image DeviceTest::readTarget()
 {
-    Image image;
     IDirect3DSurface9* target = nullptr;
+    if (device_->GetRenderTarget(0, &target) != D3D_OK)
+        return Image{};
+    Image image = readSurface(target);
+    target->Release();
+    return image;
+}
+
+Image DeviceTest::readBackBuffer()
+{
+    IDirect3DSurface9* backBuffer = nullptr;
+    if (device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer) != D3D_OK)
+        return Image{};
+    Image image = readSurface(backBuffer);
+    backBuffer->Release();
+    return image;
+}
+
+Image DeviceTest::readSurface(IDirect3DSurface9* target)
+{
+    Image image;
     IDirect3DSurface9* copy = nullptr;
     D3DSURFACE_DESC desc{};
-    if (device_->GetRenderTarget(0, &target) != D3D_OK)
-        return image;
     target->GetDesc(&desc);
     if (device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
                                              nullptr) == D3D_OK &&
@@ -94,7 +125,6 @@ Image DeviceTest::readTarget()
     }
     if (copy != nullptr)
         copy->Release();
-    target->Release();
     return image;
 }
 
@@ -117,9 +147,9 @@ void DeviceTest::drawQuad(float left, float top, float right, float bottom, D3DC
         {left, bottom, 0.0f, 1.0f, diffuse, 0.0f, 1.0f},
         {right, bottom, 0.0f, 1.0f, diffuse, 1.0f, 1.0f},
     };
-    IDirect3DVertexBuffer9* buffer = makeVertexBuffer(quad, sizeof quad, kScreenVertexFvf);
+    IDirect3DVertexBuffer9* buffer = makeVertexBuffer(quad, sizeof quad, ScreenVertexFVF);
     device_->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
-    device_->SetFVF(kScreenVertexFvf);
+    device_->SetFVF(ScreenVertexFVF);
     EXPECT_EQ(D3D_OK, device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2));
     device_->SetStreamSource(0, nullptr, 0, 0);
     buffer->Release();

@@ -5,9 +5,8 @@
 #include "effects/quad_image.h"
 #include "jpeg_picture.h"
 #include "platform/gfx/d3d9.h"
-#include "platform/win/window_handle.h"
+#include "support/device_fixture.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,27 +27,11 @@ namespace {
 constexpr int Size = 512;
 constexpr D3DCOLOR Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels; // 0xAARRGGBB, top row first
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
 std::string outputDir()
 {
     const std::string dir = std::string(LUMNIKA_BINARY_DIR) + "/test-output/effects";
     std::filesystem::create_directories(dir);
     return dir;
-}
-
-void savePpm(const std::string& name, const Image& image)
-{
-    std::ofstream file(outputDir() + "/" + name + ".ppm", std::ios::binary);
-    file << "P6\n" << image.width << " " << image.height << "\n255\n";
-    for (std::uint32_t pixel : image.pixels) {
-        const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8), static_cast<char>(pixel)};
-        file.write(rgb, 3);
-    }
 }
 
 // The largest difference of the red, green and blue channels.
@@ -76,8 +59,8 @@ void expectSameImage(const Image& actual, const Image& expected, int tolerance, 
     }
     EXPECT_EQ(mismatches, 0) << name << ": largest channel difference " << largest << "; see " << outputDir();
     if (mismatches != 0) {
-        savePpm(name + "-actual", actual);
-        savePpm(name + "-expected", expected);
+        savePpm(outputDir() + "/" + name + "-actual.ppm", actual);
+        savePpm(outputDir() + "/" + name + "-expected.ppm", expected);
     }
 }
 
@@ -154,40 +137,14 @@ std::uint32_t texelUnder(const Image& picture, int x, int y)
     return picture.at(x * picture.width / Size, y * picture.height / Size);
 }
 
-class QuadImageTest : public ::testing::Test {
+class QuadImageTest : public DeviceTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("effects test", 0, 0, Size, Size, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        handle.sdl = window;
-        direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(direct3d, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.Windowed = TRUE;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.BackBufferFormat = D3DFMT_UNKNOWN;
-        parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        ASSERT_EQ(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &handle,
-                                         D3DCREATE_MULTITHREADED | D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
-                                         &gDevice),
-                  D3D_OK);
-    }
-
     void TearDown() override
     {
         for (auto& quad : quads)
             quad->release();
         quads.clear();
-        if (gDevice)
-            gDevice->Release();
-        gDevice = nullptr;
-        if (direct3d)
-            direct3d->Release();
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        DeviceTest::TearDown();
     }
 
     // A quad released at the end of the test, while the device lives.
@@ -197,46 +154,6 @@ protected:
         return *quads.back();
     }
 
-    // One frame with the window's per-frame states around the given drawing.
-    void frame(const std::function<void()>& draw)
-    {
-        ASSERT_EQ(gDevice->BeginScene(), D3D_OK);
-        gDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        gDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
-        gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-        draw();
-        ASSERT_EQ(gDevice->EndScene(), D3D_OK);
-    }
-
-    Image readBackBuffer()
-    {
-        Image image;
-        IDirect3DSurface9* backBuffer = nullptr;
-        IDirect3DSurface9* copy = nullptr;
-        EXPECT_EQ(gDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-        EXPECT_EQ(gDevice->CreateOffscreenPlainSurface(Size, Size, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
-                  D3D_OK);
-        if (backBuffer && copy && gDevice->GetRenderTargetData(backBuffer, copy) == D3D_OK) {
-            D3DLOCKED_RECT locked{};
-            copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-            image = imageOf(Size, Size, [&](int x, int y) {
-                const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch;
-                std::uint32_t pixel;
-                std::memcpy(&pixel, row + x * 4, 4);
-                return pixel;
-            });
-            copy->UnlockRect();
-        }
-        if (copy)
-            copy->Release();
-        if (backBuffer)
-            backBuffer->Release();
-        return image;
-    }
-
-    SDL_Window* window = nullptr;
-    HWND__ handle{};
-    IDirect3D9* direct3d = nullptr;
     std::vector<std::unique_ptr<QuadImage>> quads;
 };
 

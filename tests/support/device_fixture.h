@@ -1,6 +1,9 @@
 #pragma once
 // A real device on a hidden window, and helpers to draw and read pixels back.
+// The device is also the player's gDevice for the length of a test, so the
+// player's own drawing code can be run on it.
 
+#include "effects/screen_vertex.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/d3dx9.h"
 #include "platform/win/window_handle.h"
@@ -9,15 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    D3DCOLOR diffuse;
-    float u, v;
-};
-constexpr DWORD kScreenVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 struct ColorVertex {
     float x, y, z;
@@ -46,6 +43,10 @@ public:
 
     // The current render target, read through a system-memory surface.
     Image readTarget();
+    // The back buffer, whatever the current target.
+    Image readBackBuffer();
+    // One scene with the player window's per-frame states around the drawing.
+    void frame(const std::function<void()>& draw);
     // A vertex buffer holding the given vertices.
     IDirect3DVertexBuffer9* makeVertexBuffer(const void* data, UINT bytes, DWORD fvf);
     // A quad of four screen vertices as a triangle strip, drawn from a vertex buffer.
@@ -55,6 +56,8 @@ public:
     IDirect3DTexture9* makeTexture(UINT width, UINT height, ColorOf colorOf);
 
 protected:
+    Image readSurface(IDirect3DSurface9* target);
+
     SDL_Window* window_ = nullptr;
     HWND__ handle_{};
     IDirect3D9* d3d_ = nullptr;

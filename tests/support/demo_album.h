@@ -1,0 +1,9 @@
+#pragma once
+// The demo album on demand, for tests and benchmarks.
+
+#include <filesystem>
+
+// The thirteen tracks, each `seconds` long, made by the demo-album tool once
+// per build folder and shared by every test and benchmark process after that.
+// Empty when the tool failed.
+std::filesystem::path demoAlbum(int seconds);
