@@ -2,6 +2,7 @@
 
 #include "base/device_pointer.h"
 #include "archive/memory_stream.h"
+#include "effect_pictures.h"
 #include "effects/quad_image.h"
 #include "jpeg_picture.h"
 #include "platform/gfx/d3d9.h"
@@ -62,48 +63,6 @@ void expectSameImage(const Image& actual, const Image& expected, int tolerance, 
         savePpm(outputDir() + "/" + name + "-actual.ppm", actual);
         savePpm(outputDir() + "/" + name + "-expected.ppm", expected);
     }
-}
-
-Image imageOf(int width, int height, const std::function<std::uint32_t(int, int)>& colourAt)
-{
-    Image image{width, height, std::vector<std::uint32_t>(static_cast<size_t>(width) * height)};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.pixels[static_cast<size_t>(y) * width + x] = colourAt(x, y);
-    return image;
-}
-
-Image filled(D3DCOLOR colour) { return imageOf(4, 4, [colour](int, int) { return colour; }); }
-
-// An uncompressed 32-bit DDS picture: a picture whose texels are known
-// exactly after loading.
-std::vector<BYTE> ddsOf(const Image& picture)
-{
-    std::uint32_t header[32] = {};
-    header[0] = 0x20534444; // "DDS "
-    header[1] = 124;        // header size
-    header[2] = 0x100F;     // caps, height, width, pitch, pixel format
-    header[3] = static_cast<std::uint32_t>(picture.height);
-    header[4] = static_cast<std::uint32_t>(picture.width);
-    header[5] = static_cast<std::uint32_t>(picture.width) * 4;
-    header[19] = 32;   // pixel format size
-    header[20] = 0x41; // RGB with alpha
-    header[22] = 32;   // bits per pixel
-    header[23] = 0x00FF0000;
-    header[24] = 0x0000FF00;
-    header[25] = 0x000000FF;
-    header[26] = 0xFF000000;
-    header[27] = 0x1000; // texture
-    std::vector<BYTE> bytes(sizeof header + picture.pixels.size() * 4);
-    std::memcpy(bytes.data(), header, sizeof header);
-    std::memcpy(bytes.data() + sizeof header, picture.pixels.data(), picture.pixels.size() * 4);
-    return bytes;
-}
-
-std::vector<BYTE> readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 Image decodeJpeg(const std::string& path)
