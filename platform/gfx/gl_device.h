@@ -9,6 +9,7 @@
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/device_core.h"
+#include "platform/gfx/device_state.h"
 #include "platform/gfx/ffp_program.h"
 #include "platform/gfx/gfx_buffers.h"
 #include "platform/gfx/gfx_textures.h"
@@ -74,6 +75,11 @@ public:
     HRESULT GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) override;
     HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) override;
     HRESULT GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) override;
+
+    // The snapshot of device_state.h (device_state.cpp). Restoring marks
+    // every GL state group dirty, so the next draw applies all of it.
+    DeviceState captureState();
+    void restoreState(const DeviceState& state);
 
 private:
     using Lock = std::unique_lock<std::mutex>;
