@@ -1,6 +1,7 @@
 #include "app/player_window.h"
 
 #include "base/device_pointer.h"
+#include "effects/captions_effect.h"
 #include "effects/logo_effect.h"
 #include "effects/spectrum_strip_effect.h"
 #include "effects/timeline.h"
@@ -33,6 +34,7 @@ HRESULT PlayerWindow::createScene()
     loadCover();
     scheduleEffect(new LogoEffect(), 2.5f, LogoEnd);
     scheduleEffect(new SpectrumStripEffect(&audio), LogoEnd, TimeWindow::Never);
+    scheduleEffect(new CaptionsEffect(&audio), LogoEnd, TimeWindow::Never);
     return S_OK;
 }
 
