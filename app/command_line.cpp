@@ -12,3 +12,22 @@ std::string commandLineOf(int argc, char** argv)
 }
 
 bool isVerboseSwitch(const std::string& commandLine) { return commandLine == "-d"; }
+
+const char* informationFor(const std::string& commandLine)
+{
+    if (commandLine == "--help")
+        return "Usage: lumnika [-d]\n"
+               "Plays the album Lumnika by Kestrava in a shaped window with animated visuals.\n"
+               "Start it in the folder that holds lumnika.pak and the album's MP3 files (or the\n"
+               "folder \"Kestrava  (2006)  Lumnika\" with them); otherwise it asks where they are.\n"
+               "\n"
+               "  -d          write a full log to ./coredump (otherwise only errors)\n"
+               "  --help      print this text and exit\n"
+               "  --version   print the version and exit\n"
+               "\n"
+               "In the window: the panel at the top (hover it) has previous, next, stop, pause\n"
+               "and play; the wheel sets the volume; drag to move; Escape quits.\n";
+    if (commandLine == "--version")
+        return "lumnika " LUMNIKA_VERSION "\n";
+    return nullptr;
+}

@@ -8,3 +8,7 @@ std::string commandLineOf(int argc, char** argv);
 
 // Exactly "-d", byte for byte: the switch that makes the log verbose.
 bool isVerboseSwitch(const std::string& commandLine);
+
+// What the program prints for "--help" and "--version" (each exactly, as the
+// whole command line), or nothing: every other command line starts the player.
+const char* informationFor(const std::string& commandLine);

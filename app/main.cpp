@@ -1,12 +1,19 @@
-// The entry point: the log level from the command line, one player window,
-// its run, and exit code 0.
+// The entry point: help or version when asked, else the log level from the
+// command line, one player window, its run, and exit code 0.
 #include "app/command_line.h"
 #include "base/debug_console.h"
 #include "app/player_window.h"
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
-    const bool verbose = isVerboseSwitch(commandLineOf(argc, argv));
+    const std::string commandLine = commandLineOf(argc, argv);
+    if (const char* information = informationFor(commandLine)) {
+        std::fputs(information, stdout);
+        return 0;
+    }
+    const bool verbose = isVerboseSwitch(commandLine);
     DebugConsole::instance().setLevel(verbose ? DebugConsole::LevelInfo : DebugConsole::LevelError);
     PlayerWindow window;
     return window.run();

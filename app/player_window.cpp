@@ -5,6 +5,7 @@
 #include "effects/logo_effect.h"
 #include "effects/spectrum_strip_effect.h"
 #include "effects/timeline.h"
+#include "effects/visualiser_effect.h"
 #include "archive/resource_manager.h"
 
 namespace {
@@ -35,6 +36,7 @@ HRESULT PlayerWindow::createScene()
     scheduleEffect(new LogoEffect(), 2.5f, LogoEnd);
     scheduleEffect(new SpectrumStripEffect(&audio), LogoEnd, TimeWindow::Never);
     scheduleEffect(new CaptionsEffect(&audio), LogoEnd, TimeWindow::Never);
+    scheduleEffect(new VisualiserEffect(&audio), LogoEnd, TimeWindow::Never);
     return S_OK;
 }
 

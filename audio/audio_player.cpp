@@ -99,7 +99,7 @@ void AudioPlayer::stop() { command<EventStop>(); }
 void AudioPlayer::previousTrack() { command<EventPrev>(); }
 void AudioPlayer::nextTrack() { command<EventNext>(); }
 
-void AudioPlayer::startCurrentTrack()
+bool AudioPlayer::startCurrentTrack()
 {
     const int track = currentTrack;
     FMOD::Sound* sound = sounds[track];
@@ -110,11 +110,12 @@ void AudioPlayer::startCurrentTrack()
     FMOD_RESULT result = system->playSound(FMOD_CHANNEL_REUSE, sound, false, &channel);
     if (result != FMOD_OK) {
         DebugConsole::instance().error("Playback: idx = %d, %s", track, FMOD_ErrorString(result));
-        return;
+        return false;
     }
     channel->setUserData(machine);
     channel->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, onStreamEnd, 0);
     sound->setUserData(channel);
+    return true;
 }
 
 void AudioPlayer::update()

@@ -41,8 +41,9 @@ public:
     void previousTrack();
     void nextTrack();
 
-    // Starts the current track from its beginning; the machine's tool.
-    void startCurrentTrack();
+    // Starts the current track from its beginning; the machine's tool. False,
+    // with an error line, when it cannot start (its file has gone, say).
+    bool startCurrentTrack();
 
     // The audio system's periodic turn (track ends are reported here) and
     // the spectrum capture of the current track. Allocates nothing.

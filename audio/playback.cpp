@@ -33,16 +33,9 @@ bool isPausedChannel(FMOD::Channel* channel)
     return channel && channel->getPaused(&channelPaused) == FMOD_OK && channelPaused;
 }
 
-// Playing's step: the panel flickers, the current track stops (its record
-// stays, for reuse when it starts again), and the new one starts.
-void stepWhilePlaying(AudioPlayer& player, int newTrack)
-{
-    tellPanel(player, &PlaybackObserver::onPlaybackTrackChange);
-    if (FMOD::Channel* channel = recordedChannel(currentSound(player)))
-        channel->stop();
-    player.currentTrack = newTrack;
-    player.startCurrentTrack();
-}
+// The line of a track that has ended, whether it played to its end or could
+// not start at all.
+void logTrackEnd() { DebugConsole::instance().info("Playback: Stream End Callback"); }
 
 } // namespace
 
@@ -85,14 +78,14 @@ Playing::Playing(my_context context) : my_base(context)
     if (isPausedChannel(channel))
         channel->setPaused(false);
     else
-        player.startCurrentTrack();
+        startCurrentTrack();
 }
 
 sc::result Playing::react(const EventPrev&)
 {
     AudioPlayer& player = *outermost_context().owner;
     DebugConsole::instance().info("Playback: [Playing] EventPrev");
-    stepWhilePlaying(player, previousTrackOf(player.currentTrack));
+    stepTo(previousTrackOf(player.currentTrack));
     return discard_event();
 }
 
@@ -100,8 +93,37 @@ sc::result Playing::react(const EventNext&)
 {
     AudioPlayer& player = *outermost_context().owner;
     DebugConsole::instance().info("Playback: [Playing] EventNext");
-    stepWhilePlaying(player, nextTrackOf(player.currentTrack));
+    stepTo(nextTrackOf(player.currentTrack));
     return discard_event();
+}
+
+// The panel flickers, the current track stops (its record stays, for reuse
+// when it starts again), and the new one starts.
+void Playing::stepTo(int track)
+{
+    AudioPlayer& player = *outermost_context().owner;
+    tellPanel(player, &PlaybackObserver::onPlaybackTrackChange);
+    if (FMOD::Channel* channel = recordedChannel(currentSound(player)))
+        channel->stop();
+    player.currentTrack = track;
+    startCurrentTrack();
+}
+
+// The steps are posted, not processed here: the machine takes them one after
+// another once this reaction is complete, within the same command or update.
+void Playing::startCurrentTrack()
+{
+    if (outermost_context().owner->startCurrentTrack()) {
+        failedStarts = 0;
+        return;
+    }
+    if (++failedStarts < TrackCount) {
+        logTrackEnd();
+        post_event(EventNext());
+        return;
+    }
+    DebugConsole::instance().error("Playback: none of the %d tracks could be started", TrackCount);
+    post_event(EventStop());
 }
 
 Paused::Paused(my_context context) : my_base(context)
@@ -115,7 +137,7 @@ Paused::Paused(my_context context) : my_base(context)
 
 FMOD_RESULT onStreamEnd(FMOD_CHANNEL* endedChannel, FMOD_CHANNEL_CALLBACKTYPE, void*, void*)
 {
-    DebugConsole::instance().info("Playback: Stream End Callback");
+    logTrackEnd();
     auto* channel = reinterpret_cast<FMOD::Channel*>(endedChannel);
     void* machine = nullptr;
     if (channel->getUserData(&machine) == FMOD_OK && machine)

@@ -14,6 +14,7 @@
 #include "platform/gfx/gfx_buffers.h"
 #include "platform/gfx/gfx_textures.h"
 #include "platform/gfx/gl_translate.h"
+#include "platform/gfx/pass_program.h"
 #include "platform/gfx/ref_counted.h"
 #include "platform/gfx/render_states.h"
 
@@ -81,6 +82,13 @@ public:
     DeviceState captureState();
     void restoreState(const DeviceState& state);
 
+    // For the effect files of this layer. While a pass program is set, draws
+    // use it instead of the fixed-function program; null goes back.
+    void setPassProgram(PassProgram* program);
+    // Goes back to the fixed-function program if `program` is the one set.
+    void dropPassProgram(PassProgram* program);
+    const std::shared_ptr<DeviceCore>& core() const { return core_; }
+
 private:
     using Lock = std::unique_lock<std::mutex>;
 
@@ -118,6 +126,7 @@ private:
     bool targetChanged_ = true;
 
     FixedFunctionPrograms programs_;
+    PassProgram* passProgram_ = nullptr;
     GLuint vertexArray_ = 0;
     GLuint sampler_ = 0;
     GLuint userBuffer_ = 0;  // vertices given to DrawPrimitiveUP

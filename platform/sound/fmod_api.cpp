@@ -1,7 +1,5 @@
 // The library's entry points: each checks its arguments and hands over to
 // the system, the mixer or the spectrum analyser.
-#include <vector>
-
 #include "platform/sound/fmod.h"
 #include "platform/sound/sdl_output.h"
 #include "platform/sound/sound_system.h"
@@ -135,10 +133,11 @@ FMOD_RESULT Channel::getSpectrum(float* spectrumarray, int numvalues, int channe
   SoundSystem* system = nullptr;
   sound::Mixer* mixer = mixerOf(this, &id, &system);
   if (!mixer) return FMOD_ERR_INVALID_HANDLE;
-  std::vector<float> samples(2 * numvalues);
-  const FMOD_RESULT result = mixer->history(id, channeloffset, 2 * numvalues, samples.data());
+  sound::SpectrumAnalyzer& analyzer = system->spectrum();
+  float* samples = analyzer.sampleBuffer(numvalues);
+  const FMOD_RESULT result = mixer->history(id, channeloffset, 2 * numvalues, samples);
   if (result != FMOD_OK) return result;
-  system->spectrum().analyze(samples.data(), numvalues, windowtype, spectrumarray);
+  analyzer.analyze(samples, numvalues, windowtype, spectrumarray);
   return FMOD_OK;
 }
 

@@ -67,6 +67,7 @@ class SoundSystem : public FMOD::System {
   std::unique_ptr<DecoderThread> decoder_;
   std::unique_ptr<AudioOutput> output_;
   std::vector<std::unique_ptr<StreamSound>> sounds_;
+  std::vector<EndEvent> ends_;  // reused by every update
   SpectrumAnalyzer spectrum_;
   MasterGroup master_{this};
 };

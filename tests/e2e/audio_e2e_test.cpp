@@ -88,6 +88,42 @@ TEST(AlbumPlayback, PlaysFromTrackOneThroughTheEndOfTrackThirteenAndOn)
     EXPECT_EQ(silent, 0);
 }
 
+// The album's files go away while a track plays (a removed stick) and come
+// back: the playing track plays on, every other track fails to start and is
+// passed over like one that ended, and after one lap of failures the player
+// stops with one error line, waiting for Play, and still answers.
+TEST(AlbumPlayback, FilesGoneWhilePlayingStopTheAlbumAfterOneLap)
+{
+    e2e::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
+    e2e::Player player{{.arguments = {"-d"}, .display = &display, .albumSeconds = 2}};
+    player.start();
+    ASSERT_TRUE(player.waitForLogLine("Playback: entered Playing")) << player.output();
+    const std::filesystem::path album = player.workDir() / "Kestrava  (2006)  Lumnika";
+    const std::filesystem::path away = player.workDir() / "away";
+    std::filesystem::rename(album, away);
+    const std::string stopLine = " !!! Playback: none of the 13 tracks could be started";
+    ASSERT_TRUE(player.waitForLogLine(stopLine, 20s)) << player.output();
+    std::filesystem::rename(away, album);
+    std::this_thread::sleep_for(500ms);
+
+    const std::vector<std::string> log = player.logLines();
+    const auto holding = [](const std::string& text) {
+        return [text](const std::string& line) { return line.find(text) != std::string::npos; };
+    };
+    const auto stop = std::find(log.begin(), log.end(), stopLine);
+    ASSERT_NE(stop, log.end());
+    ASSERT_NE(stop + 1, log.end());
+    EXPECT_EQ(*(stop + 1), "  -  Playback: entered Stopped");
+    EXPECT_EQ(std::count_if(log.begin(), stop, holding(" !!! Playback: idx = ")), 13);
+    EXPECT_EQ(std::count_if(stop, log.end(), holding("Playback: [Playing]")), 0);
+
+    const std::string window = display.findWindow("^Kestrava$");
+    ASSERT_FALSE(window.empty());
+    display.pressKey(window, "Escape");
+    EXPECT_EQ(player.waitForExit(), 0) << player.output();
+}
+
 TEST(AlbumPlayback, TheWheelTurnsTheVolumeDownToSilence)
 {
     e2e::VirtualDisplay display;

@@ -269,7 +269,7 @@ TEST(PlayerShow, LogoThenStripAndCaptions)
     const Picture first = shotAt(12s, "strip-1");
     const Picture second = shotAt(12500ms, "strip-2");
     const Area strip{0, 110, Size, 174};
-    EXPECT_EQ(differingPixels(first, cover, visible, Area{212, 75, 250, 110}, 3), 0) << kept;
+    EXPECT_EQ(differingPixels(first, cover, visible, Area{212, 75, 240, 110}, 3), 0) << kept;
     EXPECT_GT(differingPixels(first, cover, visible, strip, 10), 1000) << kept;
     EXPECT_GT(differingPixels(first, second, visible, strip, 10), 100) << kept;
     const Area shortTitle{60, 215, 140, 235}, beyondIt{150, 215, 250, 235};

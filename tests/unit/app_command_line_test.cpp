@@ -37,4 +37,13 @@ TEST(CommandLine, OnlyExactlyDashDIsVerbose)
     }
 }
 
+// Only the exact words print and exit; anything else starts the player.
+TEST(CommandLine, HelpAndVersionOnlyAsTheWholeCommandLine)
+{
+    EXPECT_NE(std::string(informationFor("--help")).find("Usage: lumnika [-d]"), std::string::npos);
+    EXPECT_EQ(std::string(informationFor("--version")).rfind("lumnika ", 0), 0u);
+    for (const char* other : {"", "-d", "--help -d", "-d --help", "--HELP", "--version ", "-h", "help"})
+        EXPECT_EQ(informationFor(other), nullptr) << "[" << other << "]";
+}
+
 } // namespace

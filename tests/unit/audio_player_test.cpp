@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "allocation_counter.h"
 #include "base/debug_console.h"
 #include "audio/track_table.h"
 #include "audio_player_fixture.h"
@@ -71,24 +72,6 @@ TEST_F(TrackPosition, GoingBackToATrackLeftWhilePlayingRestartsIt)
     EXPECT_LT(difference(again, 0, first, 0, 2 * 4096), 1e-4f);
 }
 
-using StartFailure = PlayerOnDemoAlbum;
-
-TEST_F(StartFailure, ATrackThatCannotStartStaysSilentAndTheNextStepWorks)
-{
-    fs::remove(trackNames()[1]); // gone after start-up
-    player->play();
-    player->nextTrack();
-    std::vector<std::string> lines = log.take();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[2], std::string("Playback: idx = 1, ") + FMOD_ErrorString(FMOD_ERR_FILE_NOTFOUND));
-    EXPECT_EQ(sounding(), (Sounding{0, false}));
-    EXPECT_EQ(mix(4096), 0.0f);
-
-    player->nextTrack();
-    EXPECT_EQ(sounding(), (Sounding{3, false}));
-    EXPECT_GT(mix(4096), 0.01f);
-}
-
 using Spectrum = PlayerOnDemoAlbum;
 
 TEST_F(Spectrum, FollowsThePlayingOrPausedChannelAndIsZeroWhenStopped)
@@ -124,6 +107,32 @@ TEST_F(Spectrum, FollowsThePlayingOrPausedChannelAndIsZeroWhenStopped)
     player->getSpectrum(&leftAgain, &rightAgain);
     EXPECT_EQ(leftAgain, left);
     EXPECT_EQ(rightAgain, right);
+}
+
+// The update runs in every pass of the message loop: once the first capture
+// has set up the analysis, it allocates nothing, playing, paused or stopped.
+TEST_F(Spectrum, UpdateAllocatesNothing)
+{
+    player->play();
+    mix(8192);
+    player->update();
+
+    long allocations = 0;
+    const auto update = [&] {
+        const long before = testsupport::allocationsOnThisThread();
+        player->update();
+        allocations += testsupport::allocationsOnThisThread() - before;
+    };
+    for (int pass = 0; pass < 10; ++pass) {
+        mix(1024);
+        update();
+    }
+    EXPECT_TRUE(player->playing);
+    player->pause();
+    update();
+    player->stop();
+    update();
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST_F(Spectrum, TheUpdateThatEndsATrackAlreadyReadsTheNextTracksChannel)

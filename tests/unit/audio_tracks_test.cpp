@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "audio/track_locator.h"
 #include "audio/track_table.h"
@@ -149,6 +156,51 @@ TEST_F(TrackFinding, AClosedDialogEndsTheSearch)
     EXPECT_FALSE(located.complete);
     EXPECT_EQ(located.paths.size(), 3u);
     EXPECT_EQ(dialogs.filePrompts.size(), 2u);
+}
+
+// Only a regular file counts as a track, whether the album is looked for in
+// the working directory or beside the file the user chose; anything else
+// named like track 5 is missing. A pipe must not be opened to find that out:
+// the opener would wait for a writer that never comes.
+TEST_F(TrackFinding, OnlyARegularFileNamedLikeATrackIsATrack)
+{
+    struct Case {
+        const char* kind;
+        std::function<void(const fs::path&)> make;
+        bool isTrack;
+    };
+    const Case cases[] = {
+        {"regular file", [](const fs::path& file) { writeFile(file); }, true},
+        {"named pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, false},
+        {"directory", [](const fs::path& file) { fs::create_directory(file); }, false},
+        {"link to a device", [](const fs::path& file) { fs::create_symlink("/dev/null", file); }, false},
+        {"dangling link", [](const fs::path& file) { fs::create_symlink("gone.mp3", file); }, false},
+    };
+    const std::string fifth = trackNames(5, 5)[0];
+    for (const Case& c : cases) {
+        for (const bool chosenByTheUser : {false, true}) {
+            SCOPED_TRACE(std::string(c.kind) + (chosenByTheUser ? " beside the chosen file" : " here"));
+            TemporaryWorkingDirectory folder;
+            const fs::path tracks = chosenByTheUser ? folder.path() / "chosen" : folder.path();
+            putTracks(tracks, 1, 4);
+            putTracks(tracks, 6, 13);
+            c.make(tracks / fifth);
+            ScriptedDialogs user;
+            if (chosenByTheUser) {
+                user.retryAnswers = {true};
+                user.fileAnswers = {(tracks / "01 - Slad.mp3").string()};
+            } // a second warning box is cancelled
+
+            auto search = std::async(std::launch::async, [&] { return locateAll(user); });
+            if (search.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+                ADD_FAILURE() << "the search is stuck on the " << c.kind;
+                ::close(::open((tracks / fifth).c_str(), O_WRONLY | O_NONBLOCK)); // lets a reader go
+            }
+            const Located located = search.get();
+            EXPECT_EQ(located.complete, c.isTrack);
+            EXPECT_EQ(user.warningBoxes, (chosenByTheUser ? 1 : 0) + (c.isTrack ? 0 : 1));
+        }
+    }
 }
 
 TEST(TrackTable, RowsCarryTheirDialogFilterAndCaptions)

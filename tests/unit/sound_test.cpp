@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/sound/fmod.h"
 #include "platform/sound/manual_clock_output.h"
@@ -126,6 +129,10 @@ TEST_F(SoundPlayback, CreateStreamAcceptsMp3sAndRejectsTheRest) {
     FMOD_RESULT result;
   };
   const std::string folder = fixtureFolder();
+  const std::string pipe = folder + "/pipe.mp3";  // opening it for reading would wait for a writer
+  if (!std::filesystem::exists(pipe)) {
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  }
   auto windowsStyle = [](std::string path) {
     path[path.rfind('/')] = '\\';
     return path;
@@ -137,6 +144,8 @@ TEST_F(SoundPlayback, CreateStreamAcceptsMp3sAndRejectsTheRest) {
       {taggedPath(), FMOD_OK},
       {folder + "/missing.mp3", FMOD_ERR_FILE_NOTFOUND},
       {folder, FMOD_ERR_FILE_NOTFOUND},
+      {pipe, FMOD_ERR_FILE_NOTFOUND},
+      {"/dev/zero", FMOD_ERR_FILE_NOTFOUND},
       {textPath(), FMOD_ERR_FORMAT},
       {emptyPath(), FMOD_ERR_FORMAT},
       {noisePath(), FMOD_ERR_FORMAT},
@@ -149,6 +158,20 @@ TEST_F(SoundPlayback, CreateStreamAcceptsMp3sAndRejectsTheRest) {
   }
   EXPECT_STREQ(FMOD_ErrorString(FMOD_ERR_FORMAT), "Unsupported file or audio format.");
   EXPECT_STREQ(FMOD_ErrorString(FMOD_ERR_FILE_NOTFOUND), "File not found.");
+}
+
+// A track whose file was replaced after it was opened: a pipe in its place
+// must neither block the start nor play.
+TEST_F(SoundPlayback, AFileReplacedByAPipeIsNotFoundWhenPlayed) {
+  const std::string path = fixtureFolder() + "/replaced.mp3";
+  std::filesystem::copy_file(trackPath("03 - Kreg.mp3"), path,
+                             std::filesystem::copy_options::overwrite_existing);
+  FMOD::Sound* sound = open(path);
+  std::filesystem::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  FMOD::Channel* channel = nullptr;
+  EXPECT_EQ(system->playSound(FMOD_CHANNEL_REUSE, sound, false, &channel), FMOD_ERR_FILE_NOTFOUND);
+  std::filesystem::remove(path);
 }
 
 TEST_F(SoundPlayback, EndIsReportedOnceAndOnlyByUpdate) {
