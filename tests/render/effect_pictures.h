@@ -3,6 +3,7 @@
 // resource manager for, which a test may take away or replace; pictures
 // whose texels are known exactly; and the log lines an action wrote.
 
+#include "support/dds_picture.h"
 #include "support/device_fixture.h"
 
 #include <cstdint>
@@ -18,9 +19,6 @@ bool rgbMatch(D3DCOLOR a, D3DCOLOR b, int maxDifference);
 
 Image imageOf(int width, int height, const std::function<std::uint32_t(int, int)>& colourAt);
 Image filled(D3DCOLOR colour);
-
-// An uncompressed 32-bit DDS picture: its texels are known exactly after loading.
-std::vector<BYTE> ddsOf(const Image& picture);
 
 std::vector<BYTE> readFile(const std::filesystem::path& path);
 

@@ -2,10 +2,10 @@
 
 #include "base/device_pointer.h"
 #include "archive/memory_stream.h"
-#include "effect_pictures.h"
 #include "effects/quad_image.h"
 #include "jpeg_picture.h"
 #include "platform/gfx/d3d9.h"
+#include "support/dds_picture.h"
 #include "support/device_fixture.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +63,23 @@ void expectSameImage(const Image& actual, const Image& expected, int tolerance, 
         savePpm(outputDir() + "/" + name + "-actual.ppm", actual);
         savePpm(outputDir() + "/" + name + "-expected.ppm", expected);
     }
+}
+
+Image imageOf(int width, int height, const std::function<std::uint32_t(int, int)>& colourAt)
+{
+    Image image{width, height, std::vector<std::uint32_t>(static_cast<size_t>(width) * height)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.pixels[static_cast<size_t>(y) * width + x] = colourAt(x, y);
+    return image;
+}
+
+Image filled(D3DCOLOR colour) { return imageOf(4, 4, [colour](int, int) { return colour; }); }
+
+std::vector<BYTE> readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 Image decodeJpeg(const std::string& path)

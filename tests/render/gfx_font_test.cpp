@@ -10,6 +10,7 @@
 
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -253,6 +254,21 @@ TEST_F(GfxFont, GlyphsAreRenderedOnceAndDrawnFromTheAtlasAfterwards)
 
     drawText(font, u"D Ź W I Ę K");
     EXPECT_EQ(before + 5 + 5, text->glyphsRendered());  // Ź, W, I, Ę, K
+}
+
+TEST_F(GfxFont, MadeOnThisThreadAndDrawnOnTheRenderThread)
+{
+    ID3DXFont* font = makeFont(-14, u"Trebuchet MS");
+    ASSERT_NE(nullptr, font);
+    std::thread renderThread([&] {
+        EXPECT_EQ(D3D_OK, device_->BeginScene());
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+        RECT rect{60, 215, 0, 0};
+        EXPECT_LT(0, font->DrawTextW(nullptr, u"Ś L A D", -1, &rect, 0, 0xFFFFFFFF));
+        EXPECT_EQ(D3D_OK, device_->EndScene());
+    });
+    renderThread.join();
+    EXPECT_GT(inkOf(readTarget(), kBackground).count, 0);
 }
 
 TEST_F(GfxFont, DrawingTextLeavesTheDeviceStatesAsTheCallerSetThem)
