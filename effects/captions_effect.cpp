@@ -3,14 +3,17 @@
 #include "audio/audio_player.h"
 #include "base/debug_console.h"
 #include "base/device_pointer.h"
+#include "platform/win/device_context.h"
 
 namespace {
 
-// The screen's logical resolution, vertically, in dots per inch. Until the
-// window layer reports the display's own, the classic default.
+// The screen's logical resolution, vertically, in dots per inch.
 int screenDpi()
 {
-    return 96;
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
 }
 
 } // namespace
