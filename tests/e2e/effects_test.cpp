@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -129,10 +130,13 @@ TEST(PlayerCover, WindowShowsTheCoverBeforeTheLogo)
     EXPECT_EQ(player.waitForExit(), 0) << player.output();
 }
 
-// One show from the start: ten blurred logos converging at about 4 s, the
-// sharp logo over the cover at about 7 s, and from 9.9 s the strip moving
-// and the captions of track 1, then of track 2 once track 1 has ended.
-TEST(PlayerShow, LogoThenStripAndCaptions)
+// The whole show from the start, each element in its own region as its own
+// tests expect it: the panel shown at 1 s; ten blurred logos converging at
+// about 4 s and the sharp logo over the cover at about 7 s; from 9.9 s the
+// strip moving, the captions of track 1 and the sphere turning in the upper
+// right, with the cover untouched below them all; the captions of track 2
+// once track 1 has ended.
+TEST(PlayerShow, PanelLogoStripCaptionsAndSphereEachInItsRegion)
 {
     const std::filesystem::path source(LUMNIKA_SOURCE_DIR);
     const Picture cover = readJpeg(source / "pack/data/cover512.jpg");
@@ -172,6 +176,13 @@ TEST(PlayerShow, LogoThenStripAndCaptions)
         }
     const Area logoArea{212, 75, 468, 203};
 
+    // The panel's plate across the top stands out from the cover.
+    const Picture panel = shotAt(1s, "panel");
+    ASSERT_EQ(panel.width, Size);
+    const Area plate{100, 18, 441, 57};
+    const int plateSize = (plate.right - plate.left) * (plate.bottom - plate.top);
+    EXPECT_GT(differingPixels(panel, cover, visible, plate, 6), plateSize / 2) << kept;
+
     const Picture converging = shotAt(4s, "converging");
     ASSERT_EQ(converging.width, Size);
     EXPECT_GT(differingPixels(converging, cover, visible, logoArea, 10), 2000) << kept;
@@ -191,6 +202,20 @@ TEST(PlayerShow, LogoThenStripAndCaptions)
     const Area shortTitle{60, 215, 140, 235}, beyondIt{150, 215, 250, 235};
     EXPECT_GT(whiteTextPixels(first, cover, shortTitle), 20) << "the title of track 1" << kept;
     EXPECT_EQ(whiteTextPixels(first, cover, beyondIt), 0) << kept;
+
+    // The sphere's caps above and below the strip, around its centre at
+    // (370, 144), stand out from the cover.
+    int above = 0, below = 0;
+    for (int y = 74; y < 215; ++y)
+        for (int x = 300; x < 441; ++x)
+            if ((y < strip.top || y >= strip.bottom) && std::hypot(x - 370, y - 144) <= 70.0 &&
+                channelDifference(first.at(x, y), cover.at(x, y)) > 24)
+                (y < strip.top ? above : below) += 1;
+    EXPECT_GT(above, 40) << kept;
+    EXPECT_GT(below, 40) << kept;
+
+    // Below the captions and the sphere's blur square nothing draws.
+    EXPECT_EQ(differingPixels(first, cover, visible, Area{0, 272, Size, Size}, 3), 0) << kept;
 
     // Track 2's title is much longer.
     ASSERT_TRUE(player.waitForLogLine("Playback: Stream End Callback", 40s));
