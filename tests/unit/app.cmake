@@ -6,4 +6,4 @@ lumnika_test(app_unit_test KIND unit
 
 lumnika_test(win_unit_test KIND unit
   SOURCES unit/win_messages_test.cpp
-  LIBS lumnika_win)
+  LIBS lumnika_win PkgConfig::GIO)
