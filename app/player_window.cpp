@@ -1,13 +1,18 @@
 #include "app/player_window.h"
 
+#include "app/player_commands.h"
 #include "base/device_pointer.h"
 #include "effects/timeline.h"
 #include "archive/resource_manager.h"
+#include "platform/media/media_bus.h"
+#include "resources/resource_ids.h"
 
 void PlayerWindow::releaseResources()
 {
     // Nothing a frame uses goes before the render thread has ended.
     stopRenderThread();
+    // The desktop stops seeing the player as soon as it shuts down.
+    mediaControls.reset();
     // The cover goes while the device that made it still exists.
     cover.release();
     Window::releaseResources();
@@ -18,6 +23,7 @@ void PlayerWindow::releaseResources()
 HRESULT PlayerWindow::createScene()
 {
     loadCover();
+    mediaControls = MediaControls::start(hwnd, audio);
     return S_OK;
 }
 
@@ -49,4 +55,34 @@ void PlayerWindow::renderScene()
         gDevice->EndScene();
     }
     gDevice->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+LRESULT PlayerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_APPCOMMAND:
+    case kMediaSetVolumeMessage:
+        return onPlayerCommand(message, wParam, lParam);
+    default:
+        break;
+    }
+    return Window::handleMessage(message, wParam, lParam);
+}
+
+LRESULT PlayerWindow::onPlayerCommand(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kMediaSetVolumeMessage) {
+        setVolumeFromDesktop(audio, wParam);
+        return 0;
+    }
+    const PlayerCommand command = playerCommandOf(message, wParam, lParam);
+    if (command == PlayerCommand::None)
+        return Window::handleMessage(message, wParam, lParam);
+    // As the Escape key's command does.
+    if (command == PlayerCommand::Quit)
+        return Window::handleMessage(WM_COMMAND, MAKEWPARAM(ID_QUIT, 1), 0);
+    runPlayerCommand(audio, command);
+    // A handled WM_APPCOMMAND answers TRUE.
+    return message == WM_APPCOMMAND ? TRUE : 0;
 }
