@@ -34,7 +34,8 @@ std::unique_ptr<MediaControls> MediaControls::start(HWND window, AudioPlayer& au
             "MediaControls: no session bus (%s); the desktop's media controls are off", reason.c_str());
         return nullptr;
     }
-    DebugConsole::instance().info("MediaControls: on the session bus as %s", bus->busName().c_str());
+    DebugConsole::instance().info("MediaControls: on the session bus, asking for the name %s",
+                                  bus->busName().c_str());
     return std::unique_ptr<MediaControls>(new MediaControls(audio, std::move(bus)));
 }
 
