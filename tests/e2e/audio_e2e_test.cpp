@@ -2,6 +2,7 @@
 // of two-second tracks, its log and the sound SDL's disk driver recorded.
 
 #include "harness.h"
+#include "recorded_audio.h"
 
 #include <gtest/gtest.h>
 
@@ -13,34 +14,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int DeviceRate = 44100; // what the disk driver is opened with
+using e2e::DeviceRate;
+using e2e::halfSecondLevels;
+using e2e::recordedSamples;
 
 int countOf(const std::vector<std::string>& lines, const std::string& line)
 {
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-}
-
-std::vector<float> recordedSamples(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    return samples;
-}
-
-// Root mean square of each half second of the recording.
-std::vector<double> halfSecondLevels(const std::vector<float>& samples)
-{
-    std::vector<double> levels;
-    const std::size_t stretch = DeviceRate; // stereo: half a second
-    for (std::size_t start = 0; start + stretch <= samples.size(); start += stretch) {
-        double power = 0;
-        for (std::size_t i = start; i < start + stretch; ++i)
-            power += samples[i] * samples[i];
-        levels.push_back(std::sqrt(power / stretch));
-    }
-    return levels;
 }
 
 TEST(AlbumPlayback, PlaysFromTrackOneThroughTheEndOfTrackThirteenAndOn)

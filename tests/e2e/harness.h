@@ -13,10 +13,12 @@
 //   EXPECT_EQ(player.waitForExit(), 0);
 //
 // The player runs in a fresh temporary folder with SDL's disk audio driver
-// (the mix goes to workDir()/audio.raw). Every wait has a generous bound, so
-// a hung player fails the test instead of blocking the suite; a player still
-// running at the end is killed. Needs the helper x11-close-request, built by
-// tests/e2e/shell.cmake, for requestClose.
+// (the mix goes to workDir()/audio.raw), its user configuration in
+// workDir()/config and, unless the test gives it one, no session bus to
+// reach (tests/e2e/session_bus.h makes one). Every wait has a generous
+// bound, so a hung player fails the test instead of blocking the suite; a
+// player still running at the end is killed. Needs the helper
+// x11-close-request, built by tests/e2e/shell.cmake, for requestClose.
 
 #include "support/demo_album.h"
 
@@ -293,6 +295,8 @@ public:
         bool linkPack = true;                    // the built lumnika.pak, if there is one
         int albumSeconds = 10;                   // the demo album in the album folder; 0: none
         std::map<std::string, std::string> environment;
+        std::string program;                     // empty: the built player
+        std::filesystem::path runIn;             // empty: workDir()
     };
 
     explicit Player(Options chosen) : options(std::move(chosen))
@@ -323,7 +327,9 @@ public:
     Player& operator=(const Player&) = delete;
 
     const std::filesystem::path& workDir() const { return folder; }
-    std::filesystem::path logPath() const { return folder / "coredump"; }
+    // The folder the player runs in: its log is written there.
+    const std::filesystem::path& runFolder() const { return options.runIn.empty() ? folder : options.runIn; }
+    std::filesystem::path logPath() const { return runFolder() / "coredump"; }
 
     void start()
     {
@@ -332,14 +338,18 @@ public:
         set.emplace("SDL_DISKAUDIOFILE", (folder / "audio.raw").string());
         // Sanitizer builds: leaks inside system libraries are not the player's.
         set.emplace("LSAN_OPTIONS", "suppressions=" + std::string(LUMNIKA_SOURCE_DIR) + "/tests/lsan.supp");
+        // Neither the user's configuration nor the desktop's session bus.
+        set.emplace("XDG_CONFIG_HOME", (folder / "config").string());
+        set.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-session-bus").string());
         std::vector<std::string> removed{"XAUTHORITY", "WAYLAND_DISPLAY"};
         if (options.display != nullptr)
             set["DISPLAY"] = options.display->name();
         else
             removed.push_back("DISPLAY");
-        std::vector<std::string> argv{std::string(LUMNIKA_PLAYER_DIR) + "/lumnika"};
+        std::vector<std::string> argv{options.program.empty() ? std::string(LUMNIKA_PLAYER_DIR) + "/lumnika"
+                                                              : options.program};
         argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
-        pid = spawn(argv, environmentWith(set, removed), folder, folder / "output.txt");
+        pid = spawn(argv, environmentWith(set, removed), runFolder(), folder / "output.txt");
     }
 
     std::vector<std::string> logLines() const
@@ -366,6 +376,8 @@ public:
             std::this_thread::sleep_for(50ms);
         }
     }
+
+    pid_t processId() const { return pid; }
 
     bool running()
     {
