@@ -3,8 +3,7 @@
 #include "audio/track_table.h"
 #include "base/debug_console.h"
 
-namespace
-{
+namespace {
 
 const MediaPlayerIdentity Identity{"lumnika", "Lumnika", "lumnika"};
 constexpr const char* Artist = "Kestrava";

@@ -10,9 +10,8 @@
 
 #include <memory>
 
-class MediaControls final : public PlaybackObserver
-{
-  public:
+class MediaControls final : public PlaybackObserver {
+public:
     // Puts the player on the session bus and follows `audio` from now on.
     // Without a session bus: one info line, and null.
     static std::unique_ptr<MediaControls> start(HWND window, AudioPlayer& audio);
@@ -27,7 +26,7 @@ class MediaControls final : public PlaybackObserver
     void onCurrentTrackChanged() override;
     void onVolumeChanged() override;
 
-  private:
+private:
     MediaControls(AudioPlayer& audio, std::unique_ptr<MediaBus> bus);
 
     AudioPlayer& audio;

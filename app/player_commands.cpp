@@ -4,8 +4,7 @@
 #include "base/render_mutex.h"
 #include "platform/media/media_bus.h"
 
-namespace
-{
+namespace {
 
 PlayerCommand commandOfKey(WPARAM key, LPARAM flags)
 {

@@ -11,8 +11,7 @@
 
 #include "base/debug_console.h"
 
-namespace
-{
+namespace {
 
 // Longer lines are not a folder the player wrote.
 constexpr std::size_t LongestFolder = 4096;

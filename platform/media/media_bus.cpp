@@ -9,8 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace
-{
+namespace {
 
 constexpr const char* kNamePrefix = "org.mpris.MediaPlayer2.";
 

@@ -44,9 +44,8 @@ struct MediaTrack {
     std::int64_t lengthMicroseconds = 0; // 0: not known
 };
 
-class MediaBus
-{
-  public:
+class MediaBus {
+public:
     // Connects to the session bus, puts the player's objects on it and asks
     // for the name (another player of the same name already there: the
     // name gets ".instance<process id>"). Null when there is no session bus
@@ -69,7 +68,7 @@ class MediaBus
 
     struct State;
 
-  private:
+private:
     explicit MediaBus(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };

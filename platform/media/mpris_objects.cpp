@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 // The interfaces as the MPRIS2 specification defines them. Beyond what the
 // player offers, the members every MPRIS2 player must have are there with

@@ -111,6 +111,14 @@ LRESULT DispatchMessageW(const MSG* msg)
     return callWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
+void discardPointerMessages(HWND window)
+{
+    std::lock_guard<std::mutex> guard(queueLock);
+    std::erase_if(queue, [&](const MSG& msg) {
+        return msg.hwnd == window && (msg.message == WM_MOUSEMOVE || msg.message == WM_SETCURSOR);
+    });
+}
+
 void rememberPointer(int screenX, int screenY)
 {
     pointerX = screenX;

@@ -16,78 +16,6 @@ struct TexturedVertex {
 };
 constexpr DWORD kTexturedVertexFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
-// Everything the device reports through Get*. Pointers are compared, not
-// held: the device keeps what it reports alive.
-struct Observed {
-    std::vector<DWORD> render, stages, samplers;
-    D3DMATRIX world{}, view{}, projection{};
-    D3DVIEWPORT9 viewport{};
-    DWORD fvf = 0;
-    IDirect3DBaseTexture9* texture = nullptr;
-    IDirect3DVertexBuffer9* stream = nullptr;
-    UINT streamOffset = 0, streamStride = 0;
-    IDirect3DIndexBuffer9* indices = nullptr;
-};
-
-template <class T>
-T* unheld(T* object)
-{
-    if (object != nullptr)
-        object->Release();
-    return object;
-}
-
-Observed observe(IDirect3DDevice9* device)
-{
-    Observed o;
-    for (DWORD state = 0; state < D3DRS_COUNT; ++state) {
-        DWORD value = 0;
-        device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(state), &value);
-        o.render.push_back(value);
-    }
-    for (DWORD stage = 0; stage < 8; ++stage)
-        for (DWORD type = 0; type < D3DTSS_COUNT; ++type) {
-            DWORD value = 0;
-            device->GetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(type), &value);
-            o.stages.push_back(value);
-        }
-    for (DWORD sampler = 0; sampler < 16; ++sampler)
-        for (DWORD type = 0; type < D3DSAMP_COUNT; ++type) {
-            DWORD value = 0;
-            device->GetSamplerState(sampler, static_cast<D3DSAMPLERSTATETYPE>(type), &value);
-            o.samplers.push_back(value);
-        }
-    device->GetTransform(D3DTS_WORLD, &o.world);
-    device->GetTransform(D3DTS_VIEW, &o.view);
-    device->GetTransform(D3DTS_PROJECTION, &o.projection);
-    device->GetViewport(&o.viewport);
-    device->GetFVF(&o.fvf);
-    device->GetTexture(0, &o.texture);
-    device->GetStreamSource(0, &o.stream, &o.streamOffset, &o.streamStride);
-    device->GetIndices(&o.indices);
-    unheld(o.texture);
-    unheld(o.stream);
-    unheld(o.indices);
-    return o;
-}
-
-void expectSame(const Observed& before, const Observed& after)
-{
-    EXPECT_EQ(before.render, after.render);
-    EXPECT_EQ(before.stages, after.stages);
-    EXPECT_EQ(before.samplers, after.samplers);
-    EXPECT_EQ(0, std::memcmp(&before.world, &after.world, sizeof before.world));
-    EXPECT_EQ(0, std::memcmp(&before.view, &after.view, sizeof before.view));
-    EXPECT_EQ(0, std::memcmp(&before.projection, &after.projection, sizeof before.projection));
-    EXPECT_EQ(0, std::memcmp(&before.viewport, &after.viewport, sizeof before.viewport));
-    EXPECT_EQ(before.fvf, after.fvf);
-    EXPECT_EQ(before.texture, after.texture);
-    EXPECT_EQ(before.stream, after.stream);
-    EXPECT_EQ(before.streamOffset, after.streamOffset);
-    EXPECT_EQ(before.streamStride, after.streamStride);
-    EXPECT_EQ(before.indices, after.indices);
-}
-
 using GfxDeviceState = DeviceTest;
 
 TEST_F(GfxDeviceState, RestoreAfterChangingEverythingGivesTheSameStatesAndPixels)
@@ -142,7 +70,7 @@ TEST_F(GfxDeviceState, RestoreAfterChangingEverythingGivesTheSameStatesAndPixels
     const Image first = drawScene();
     // Red times yellow at half alpha over grey.
     ASSERT_TRUE(colorMatch(first.at(150, 150), 0xBFA02020, 2)) << std::hex << first.at(150, 150);
-    const Observed before = observe(device_);
+    const DeviceObservation before = observeDevice(device_);
 
     const DeviceState saved = captureDeviceState(device_);
     // The caller lets go of its own references: the snapshot keeps them.
@@ -172,7 +100,7 @@ TEST_F(GfxDeviceState, RestoreAfterChangingEverythingGivesTheSameStatesAndPixels
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
 
     restoreDeviceState(device_, saved);
-    expectSame(before, observe(device_));
+    expectSameDevice(before, observeDevice(device_));
     const Image second = drawScene();
     // The clear covers the viewport only: compare inside it.
     int differing = 0;

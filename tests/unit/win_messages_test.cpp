@@ -1,6 +1,6 @@
 #include "platform/win/window_layer.h"
 #include "platform/win/windows.h"
-#include "resources/resource_ids.h"
+#include "resources/resources.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +60,7 @@ class FakeWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        useProgramResources(&programResources);
         received.clear();
         window.procedure = recordingProcedure;
         MSG leftover;

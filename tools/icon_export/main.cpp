@@ -16,10 +16,7 @@
 #include <string>
 #include <vector>
 
-extern const PictureResource programIcon;
-
-namespace
-{
+namespace {
 
 constexpr int Sizes[] = {16, 24, 32, 48, 64, 128, 256};
 
@@ -27,9 +24,24 @@ struct Rgba {
     double r = 0, g = 0, b = 0, a = 0; // premultiplied, 0..1
 };
 
+const PictureResource* findProgramIcon()
+{
+    for (const PictureResource* icon : programResources.icons)
+        if (icon != nullptr && icon->id == IDI_PROGRAM)
+            return icon;
+    return nullptr;
+}
+
+// Icon 101; set by main.
+const PictureResource* art = nullptr;
+
+// A character missing from the palette is transparent.
 Rgba artPixel(int x, int y)
 {
-    const std::uint32_t argb = pixelOf(programIcon, x, y);
+    std::uint32_t argb = 0;
+    for (const PaletteEntry& entry : art->palette)
+        if (entry.symbol == art->rows[y][x])
+            argb = entry.argb;
     const double a = ((argb >> 24) & 0xFF) / 255.0;
     return {a * ((argb >> 16) & 0xFF) / 255.0, a * ((argb >> 8) & 0xFF) / 255.0, a * (argb & 0xFF) / 255.0,
             a};
@@ -38,7 +50,7 @@ Rgba artPixel(int x, int y)
 // The art's area under one pixel of the scaled picture, averaged.
 Rgba scaledPixel(int x, int y, int size)
 {
-    const double scale = static_cast<double>(programIcon.width) / size;
+    const double scale = static_cast<double>(art->width) / size;
     const double left = x * scale, right = (x + 1) * scale;
     const double top = y * scale, bottom = (y + 1) * scale;
     Rgba sum;
@@ -131,6 +143,11 @@ int main(int argc, char** argv)
     if (argc != 3) {
         std::fprintf(stderr, "usage: icon-export <folder> <name>\n");
         return 2;
+    }
+    art = findProgramIcon();
+    if (art == nullptr) {
+        std::fprintf(stderr, "icon-export: the program has no icon %d\n", IDI_PROGRAM);
+        return 1;
     }
     const std::filesystem::path folder = argv[1];
     for (int size : Sizes) {
