@@ -34,10 +34,13 @@ std::string takeMessage(GError* error)
     return message;
 }
 
+// Takes the (floating) value.
 void emitChanged(const MediaBus::State& state, const char* property, GVariant* value)
 {
-    if (state.connection == nullptr)
+    if (state.connection == nullptr) {
+        g_variant_unref(g_variant_ref_sink(value));
         return;
+    }
     GVariantBuilder changed;
     g_variant_builder_init(&changed, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&changed, "{sv}", property, value);

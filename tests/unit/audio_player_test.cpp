@@ -173,9 +173,8 @@ TEST_F(Volume, WheelNotchesMoveTheMasterVolumeWithinZeroAndOne)
 // Another follower besides the panel (the desktop's media controls): it
 // hears every state, every change of the current track, in Stopped too, and
 // every change of the volume; the panel hears no more than before.
-class Followers : public PlayerOnDemoAlbum
-{
-  protected:
+class Followers : public PlayerOnDemoAlbum {
+protected:
     struct Recorder final : PlaybackObserver {
         explicit Recorder(const AudioPlayer& followed) : player(followed) {}
         void onPlaybackPlaying() override { calls.push_back("Playing"); }

@@ -198,8 +198,8 @@ TEST_F(TrackFinding, TheChosenFolderIsRememberedForTheNextRun)
 }
 
 // What the memory holds is only a place to look: anything but an absolute
-// folder is passed over, and a memory that cannot be written costs a warning
-// line, not the album.
+// folder is passed over, and a memory that cannot be written costs the next
+// run a prompt, not this run its album.
 TEST_F(TrackFinding, ADamagedOrUnwritableMemoryOnlyMeansAsking)
 {
     putTracks("album");
