@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <cstdlib>
 
 namespace {
 
@@ -61,9 +61,10 @@ void expectTrack(const std::string& metadata, int number, const std::string& tit
     EXPECT_NE(metadata.find("'xesam:title': <'" + title + "'>"), std::string::npos) << metadata;
     EXPECT_NE(metadata.find("'xesam:artist': <['Kestrava']>"), std::string::npos) << metadata;
     EXPECT_NE(metadata.find("'xesam:album': <'Lumnika'>"), std::string::npos) << metadata;
-    std::smatch length;
-    ASSERT_TRUE(std::regex_search(metadata, length, std::regex("'mpris:length': <int64 (\\d+)>"))) << metadata;
-    const long long microseconds = std::stoll(length[1]);
+    const std::string lengthKey = "'mpris:length': <int64 ";
+    const std::size_t length = metadata.find(lengthKey);
+    ASSERT_NE(length, std::string::npos) << metadata;
+    const long long microseconds = std::atoll(metadata.c_str() + length + lengthKey.size());
     EXPECT_GE(microseconds, seconds * 1000000LL);
     EXPECT_LE(microseconds, seconds * 1000000LL + 100000);
 }
