@@ -8,7 +8,7 @@
 
 namespace {
 
-// The interfaces as the MPRIS2 specification defines them. Beyond what the
+// The interfaces as MPRIS2 defines them. Beyond what the
 // player offers, the members every MPRIS2 player must have are there with
 // fixed answers (no seeking, no URIs, normal rate).
 constexpr const char* kIntrospection = R"(
