@@ -6,6 +6,9 @@
 #include "archive/resource_manager.h"
 #include "base/device_pointer.h"
 #include "base/render_mutex.h"
+#include "effects/captions_effect.h"
+#include "effects/logo_effect.h"
+#include "effects/spectrum_strip_effect.h"
 #include "effects/timeline.h"
 #include "effects/visualiser_effect.h"
 #include "panel/control_panel.h"
@@ -50,6 +53,9 @@ HRESULT PlayerWindow::createScene()
 {
     loadCursors();
     loadCover();
+    scheduleEffect(new LogoEffect(), 2.5f, LogoEnd);
+    scheduleEffect(new SpectrumStripEffect(&audio), LogoEnd, TimeWindow::Never);
+    scheduleEffect(new CaptionsEffect(&audio), LogoEnd, TimeWindow::Never);
     scheduleEffect(new VisualiserEffect(&audio), LogoEnd, TimeWindow::Never);
     createPanel();
     mediaControls = MediaControls::start(hwnd, audio);
@@ -95,6 +101,8 @@ HRESULT PlayerWindow::createOutline()
     return result;
 }
 
+// Runs before the frame's scene begins: effects may draw into targets of
+// their own here (the spectrum strip paints its new column).
 void PlayerWindow::updateScene(double t)
 {
     Timeline::instance().update(t);

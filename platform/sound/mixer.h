@@ -12,7 +12,7 @@
 
 #include "platform/sound/audio_output.h"
 #include "platform/sound/fmod.h"
-#include "platform/sound/frame_buffers.h"
+#include "platform/sound/audio_frame_queues.h"
 #include "platform/sound/stream_decoder.h"
 
 namespace sound {

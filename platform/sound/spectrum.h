@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/sound/fmod.h"
-#include "platform/sound/frame_buffers.h"
+#include "platform/sound/audio_frame_queues.h"
 
 namespace sound {
 

@@ -17,7 +17,7 @@ struct _XDisplay;
 // Starts SDL's video once; false when there is no display.
 bool ensureVideo();
 
-// Windows (windows.cpp) ---------------------------------------------------
+// Windows (window_creation.cpp) ---------------------------------------------
 // The live window that SDL knows under this id, or null.
 HWND windowFromSdlId(unsigned int sdlWindowId);
 // The live window made first: keyboard input goes there when SDL names no

@@ -1,5 +1,6 @@
-// The running player shows the album cover behind everything: a screenshot
-// of its window equals the decoded cover wherever nothing else draws yet.
+// The running player's picture in screenshots of its window: the album cover
+// behind everything, then the opening logo, then the spectrum strip and the
+// captions of the track that plays.
 #include "harness.h"
 #include "jpeg_picture.h"
 
@@ -8,9 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -98,6 +101,73 @@ int difference(const Rgb& a, const Rgb& b)
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
+// An uncompressed 32-bit DDS picture (the logo is stored so): colour and alpha.
+struct RgbaPicture {
+    int width = 0, height = 0;
+    std::vector<Rgb> colour;
+    std::vector<int> alpha;
+};
+
+RgbaPicture readDds(const std::filesystem::path& path)
+{
+    const std::vector<unsigned char> bytes = readFile(path);
+    auto word = [&](size_t at) {
+        return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    };
+    RgbaPicture picture;
+    if (bytes.size() < 128 || word(0) != 0x20534444 || word(88) != 32 || word(92) != 0x00FF0000 ||
+        word(104) != 0xFF000000)
+        return picture;
+    picture.height = static_cast<int>(word(12));
+    picture.width = static_cast<int>(word(16));
+    if (bytes.size() != 128 + static_cast<size_t>(picture.width) * picture.height * 4)
+        return RgbaPicture{};
+    for (size_t at = 128; at < bytes.size(); at += 4) {
+        picture.colour.push_back({bytes[at + 2], bytes[at + 1], bytes[at]});
+        picture.alpha.push_back(bytes[at + 3]);
+    }
+    return picture;
+}
+
+// The 512 x 512 pixels of the window in a screenshot of the whole screen.
+Picture windowPicture(const Picture& screen, const e2e::VirtualDisplay::Geometry& where)
+{
+    Picture window{Size, Size, {}};
+    if (screen.width < where.x + Size || screen.height < where.y + Size)
+        return Picture{};
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+            window.pixels.push_back(screen.at(where.x + x, where.y + y));
+    return window;
+}
+
+struct Area {
+    int left, top, right, bottom; // right and bottom exclusive
+};
+
+// How many pixels of the area, well inside the outline, differ by more than
+// `tolerance` between the two pictures.
+int differingPixels(const Picture& a, const Picture& b, const std::vector<bool>& visible, Area area,
+                    int tolerance)
+{
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            count += wellInside(visible, x, y) && difference(a.at(x, y), b.at(x, y)) > tolerance;
+    return count;
+}
+
+// Pixels of the area that are near white in the picture but not in the cover.
+int whiteTextPixels(const Picture& picture, const Picture& cover, Area area)
+{
+    auto white = [](const Rgb& p) { return p.r >= 200 && p.g >= 200 && p.b >= 200; };
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            count += white(picture.at(x, y)) && !white(cover.at(x, y));
+    return count;
+}
+
 } // namespace
 
 TEST(PlayerCover, WindowShowsTheCoverBeforeTheLogo)
@@ -138,6 +208,79 @@ TEST(PlayerCover, WindowShowsTheCoverBeforeTheLogo)
     EXPECT_GT(compared, Size * 150); // most of the lower part of the window
     EXPECT_EQ(mismatches, 0) << "of " << compared << " pixels; largest channel difference " << largest
                              << "; screenshot kept with LUMNIKA_KEEP_E2E=1 in " << player.workDir();
+
+    display.pressKey(window, "Escape");
+    EXPECT_EQ(player.waitForExit(), 0) << player.output();
+}
+
+// One show from the start: ten blurred logos converging at about 4 s, the
+// sharp logo over the cover at about 7 s, and from 9.9 s the strip moving
+// and the captions of track 1, then of track 2 once track 1 has ended.
+TEST(PlayerShow, LogoThenStripAndCaptions)
+{
+    const std::filesystem::path source(LUMNIKA_SOURCE_DIR);
+    const Picture cover = decodeJpeg(source / "pack/data/cover512.jpg");
+    const RgbaPicture logo = readDds(source / "pack/data/logo512.dds");
+    ASSERT_EQ(cover.width, Size);
+    ASSERT_EQ(logo.width, 256);
+    const std::vector<bool> visible = readMask(source / "pack/vqrn/tolek407.wuz");
+
+    e2e::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
+    e2e::Player player({.arguments = {"-d"}, .display = &display, .albumSeconds = 30});
+    player.start();
+    ASSERT_TRUE(player.waitForLogLine("Window: timeline started")) << player.output();
+    const auto started = e2e::Clock::now();
+    const std::string window = display.findWindow("^Kestrava$");
+    ASSERT_FALSE(window.empty());
+    display.xdotool("mousemove 0 0"); // away from the panel
+    const e2e::VirtualDisplay::Geometry where = display.geometry(window);
+    auto shotAt = [&](std::chrono::milliseconds since, const std::string& name) {
+        std::this_thread::sleep_until(started + since);
+        const std::filesystem::path file = player.workDir() / (name + ".ppm");
+        EXPECT_TRUE(display.screenshot(file));
+        return windowPicture(readPpm(file), where);
+    };
+    const std::string kept = "; screenshots kept with LUMNIKA_KEEP_E2E=1 in " + player.workDir().string();
+
+    // The sharp logo at 207/255 over the cover, texel for texel at (212, 75).
+    Picture sharp = cover;
+    for (int y = 0; y < logo.height; ++y)
+        for (int x = 0; x < logo.width; ++x) {
+            const size_t i = static_cast<size_t>(y) * logo.width + x;
+            const double a = logo.alpha[i] / 255.0 * 207.0 / 255.0;
+            Rgb& p = sharp.pixels[static_cast<size_t>(75 + y) * Size + 212 + x];
+            const Rgb& l = logo.colour[i];
+            p = {static_cast<int>(l.r * a + p.r * (1 - a) + 0.5), static_cast<int>(l.g * a + p.g * (1 - a) + 0.5),
+                 static_cast<int>(l.b * a + p.b * (1 - a) + 0.5)};
+        }
+    const Area logoArea{212, 75, 468, 203};
+
+    const Picture converging = shotAt(4s, "converging");
+    ASSERT_EQ(converging.width, Size);
+    EXPECT_GT(differingPixels(converging, cover, visible, logoArea, 10), 2000) << kept;
+    EXPECT_GT(differingPixels(converging, sharp, visible, logoArea, 10), 2000) << kept;
+
+    const Picture holding = shotAt(7s, "holding");
+    EXPECT_EQ(differingPixels(holding, sharp, visible, logoArea, 4), 0) << kept;
+
+    // After 9.9 s: the logo is gone (where nothing else draws), the strip
+    // on rows 110 to 173 moves, the title of track 1 stands at (60, 215).
+    const Picture first = shotAt(12s, "strip-1");
+    const Picture second = shotAt(12500ms, "strip-2");
+    const Area strip{0, 110, Size, 174};
+    EXPECT_EQ(differingPixels(first, cover, visible, Area{212, 75, 240, 110}, 3), 0) << kept;
+    EXPECT_GT(differingPixels(first, cover, visible, strip, 10), 1000) << kept;
+    EXPECT_GT(differingPixels(first, second, visible, strip, 10), 100) << kept;
+    const Area shortTitle{60, 215, 140, 235}, beyondIt{150, 215, 250, 235};
+    EXPECT_GT(whiteTextPixels(first, cover, shortTitle), 20) << "the title of track 1" << kept;
+    EXPECT_EQ(whiteTextPixels(first, cover, beyondIt), 0) << kept;
+
+    // Track 2's title is much longer.
+    ASSERT_TRUE(player.waitForLogLine("Playback: Stream End Callback", 40s));
+    const Picture next = shotAt(std::chrono::duration_cast<std::chrono::milliseconds>(e2e::Clock::now() - started) + 500ms,
+                                "track-2");
+    EXPECT_GT(whiteTextPixels(next, cover, beyondIt), 20) << "the title of track 2" << kept;
 
     display.pressKey(window, "Escape");
     EXPECT_EQ(player.waitForExit(), 0) << player.output();
