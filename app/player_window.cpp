@@ -1,5 +1,6 @@
 #include "app/player_window.h"
 
+#include "app/player_commands.h"
 #include "app/pointer_zones.h"
 #include "app/window_outline.h"
 #include "archive/resource_manager.h"
@@ -11,6 +12,7 @@
 #include "effects/timeline.h"
 #include "effects/visualiser_effect.h"
 #include "panel/control_panel.h"
+#include "platform/media/media_bus.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -31,6 +33,8 @@ void PlayerWindow::releaseResources()
 {
     // Nothing a frame uses goes before the render thread has ended.
     stopRenderThread();
+    // The desktop stops seeing the player as soon as it shuts down.
+    mediaControls.reset();
     for (Effect* effect : timedEffects) {
         effect->destroy();
         delete effect;
@@ -54,6 +58,7 @@ HRESULT PlayerWindow::createScene()
     scheduleEffect(new CaptionsEffect(&audio), LogoEnd, TimeWindow::Never);
     scheduleEffect(new VisualiserEffect(&audio), LogoEnd, TimeWindow::Never);
     createPanel();
+    mediaControls = MediaControls::start(hwnd, audio);
     return createOutline();
 }
 
@@ -146,6 +151,10 @@ LRESULT PlayerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         break; // the base drags the window
     }
+    case WM_KEYDOWN:
+    case WM_APPCOMMAND:
+    case kMediaSetVolumeMessage:
+        return onPlayerCommand(message, wParam, lParam);
     default:
         break;
     }
@@ -181,4 +190,21 @@ bool PlayerWindow::onButtonClick(int x, int y)
     case ClickZone::None: break;
     }
     return true;
+}
+
+LRESULT PlayerWindow::onPlayerCommand(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kMediaSetVolumeMessage) {
+        setVolumeFromDesktop(audio, wParam);
+        return 0;
+    }
+    const PlayerCommand command = playerCommandOf(message, wParam, lParam);
+    if (command == PlayerCommand::None)
+        return Window::handleMessage(message, wParam, lParam);
+    // As the Escape key's command does.
+    if (command == PlayerCommand::Quit)
+        return Window::handleMessage(WM_COMMAND, MAKEWPARAM(ID_QUIT, 1), 0);
+    runPlayerCommand(audio, command);
+    // A handled WM_APPCOMMAND answers TRUE.
+    return message == WM_APPCOMMAND ? TRUE : 0;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The album player's window: the scene drawn over the framework's window.
 
+#include "app/media_controls.h"
 #include "app/window.h"
 #include "effects/effect.h"
 #include "effects/quad_image.h"
 
+#include <memory>
 #include <vector>
 
 class ControlPanel;
@@ -43,7 +45,11 @@ private:
     void onPointerMove(int x, int y);
     // A left click at (x, y): true when a zone took it.
     bool onButtonClick(int x, int y);
+    // Keys and the desktop's media commands (app/player_commands.h).
+    LRESULT onPlayerCommand(UINT message, WPARAM wParam, LPARAM lParam);
 
     // The timed effects, in scheduling order; owned here, not by the timeline.
     std::vector<Effect*> timedEffects;
+    // The desktop's media controls; null without a session bus.
+    std::unique_ptr<MediaControls> mediaControls;
 };

@@ -19,12 +19,6 @@ FMOD::Sound* currentSound(const AudioPlayer& player) { return player.sounds[play
 int previousTrackOf(int track) { return track - 1 < 0 ? TrackCount - 1 : track - 1; }
 int nextTrackOf(int track) { return track + 1 >= TrackCount ? 0 : track + 1; }
 
-void tellPanel(const AudioPlayer& player, void (PlaybackObserver::*notification)())
-{
-    if (player.panel)
-        (player.panel->*notification)();
-}
-
 // A channel that was left paused can be resumed; one that a track step or
 // the track's own end finished is stale and answers with an error.
 bool isPausedChannel(FMOD::Channel* channel)
@@ -43,7 +37,7 @@ Stopped::Stopped(my_context context) : my_base(context)
 {
     AudioPlayer& player = *outermost_context().owner;
     DebugConsole::instance().info("Playback: entered Stopped");
-    tellPanel(player, &PlaybackObserver::onPlaybackStopped);
+    player.tellObservers(&PlaybackObserver::onPlaybackStopped);
     FMOD::Sound* sound = currentSound(player);
     if (FMOD::Channel* channel = recordedChannel(sound))
         channel->stop();
@@ -55,6 +49,7 @@ sc::result Stopped::react(const EventPrev&)
     AudioPlayer& player = *outermost_context().owner;
     DebugConsole::instance().info("Playback: [Stopped] EventPrev");
     player.currentTrack = previousTrackOf(player.currentTrack);
+    player.tellObservers(&PlaybackObserver::onCurrentTrackChanged);
     return discard_event();
 }
 
@@ -63,6 +58,7 @@ sc::result Stopped::react(const EventNext&)
     AudioPlayer& player = *outermost_context().owner;
     DebugConsole::instance().info("Playback: [Stopped] EventNext");
     player.currentTrack = nextTrackOf(player.currentTrack);
+    player.tellObservers(&PlaybackObserver::onCurrentTrackChanged);
     return discard_event();
 }
 
@@ -70,7 +66,7 @@ Playing::Playing(my_context context) : my_base(context)
 {
     AudioPlayer& player = *outermost_context().owner;
     DebugConsole::instance().info("Playback: entered Playing");
-    tellPanel(player, &PlaybackObserver::onPlaybackPlaying);
+    player.tellObservers(&PlaybackObserver::onPlaybackPlaying);
     // Coming from Stopped, the record may name a channel that a track step
     // stopped earlier; resuming that would stay silent, so only a paused
     // channel is resumed and anything else starts the track afresh.
@@ -102,10 +98,11 @@ sc::result Playing::react(const EventNext&)
 void Playing::stepTo(int track)
 {
     AudioPlayer& player = *outermost_context().owner;
-    tellPanel(player, &PlaybackObserver::onPlaybackTrackChange);
+    player.tellObservers(&PlaybackObserver::onPlaybackTrackChange);
     if (FMOD::Channel* channel = recordedChannel(currentSound(player)))
         channel->stop();
     player.currentTrack = track;
+    player.tellObservers(&PlaybackObserver::onCurrentTrackChanged);
     startCurrentTrack();
 }
 
@@ -130,7 +127,7 @@ Paused::Paused(my_context context) : my_base(context)
 {
     AudioPlayer& player = *outermost_context().owner;
     DebugConsole::instance().info("Playback: entered Paused");
-    tellPanel(player, &PlaybackObserver::onPlaybackPaused);
+    player.tellObservers(&PlaybackObserver::onPlaybackPaused);
     if (FMOD::Channel* channel = recordedChannel(currentSound(player)))
         channel->setPaused(true);
 }

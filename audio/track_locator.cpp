@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "audio/album_folder_memory.h"
 #include "audio/track_table.h"
 
 namespace {
@@ -54,6 +55,9 @@ TrackLocator::TrackLocator(Dialogs& dialogsToAsk, HWND ownerWindow)
 {
     request.owner = owner;
     request.initialDir = workingDirectory();
+    // Where the user found the album last time is tried before asking.
+    if (source == Source::AskPerTrack)
+        rememberedFolder = recallAlbumFolder();
 }
 
 TrackLocator::Source TrackLocator::chooseSource()
@@ -92,6 +96,9 @@ bool TrackLocator::ask(int track, std::string& path)
     if (!dialogs.chooseFile(request))
         return false;
     path = request.file;
-    rememberedFolder = folderOf(path);
+    const std::string folder = folderOf(path);
+    if (folder != rememberedFolder && !folder.empty())
+        rememberAlbumFolder(folder);
+    rememberedFolder = folder;
     return true;
 }

@@ -58,6 +58,12 @@ FMOD_RESULT Sound::getUserData(void** userdata) {
   return FMOD_OK;
 }
 
+FMOD_RESULT Sound::getLength(unsigned int* length, FMOD_TIMEUNIT lengthtype) {
+  if (!length || lengthtype != FMOD_TIMEUNIT_MS) return FMOD_ERR_INVALID_PARAM;
+  *length = StreamSound::from(this)->lengthMs;
+  return FMOD_OK;
+}
+
 FMOD_RESULT Sound::release() {
   StreamSound* stream = StreamSound::from(this);
   stream->owner->releaseSound(stream);

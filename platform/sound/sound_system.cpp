@@ -52,9 +52,11 @@ FMOD_RESULT SoundSystem::openStream(const char* name, FMOD::Sound** sound) {
   if (!name || !sound) return FMOD_ERR_INVALID_PARAM;
   if (!mixer_) return FMOD_ERR_UNINITIALIZED;
   const std::string path = resolvePath(name);
-  const FMOD_RESULT result = StreamDecoder::probe(path);
+  unsigned int lengthMs = 0;
+  const FMOD_RESULT result = StreamDecoder::probe(path, &lengthMs);
   if (result != FMOD_OK) return result;
   sounds_.push_back(std::make_unique<StreamSound>(this, path));
+  sounds_.back()->lengthMs = lengthMs;
   *sound = sounds_.back().get();
   return FMOD_OK;
 }

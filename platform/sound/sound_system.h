@@ -26,6 +26,7 @@ class StreamSound : public FMOD::Sound {
   SoundSystem* const owner;
   const std::string path;
   void* userData = nullptr;
+  unsigned int lengthMs = 0;  // 0: not known
 };
 
 class MasterGroup : public FMOD::ChannelGroup {

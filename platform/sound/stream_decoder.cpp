@@ -95,9 +95,21 @@ mpg123_handle* openHandle(const std::string& path, long extraFlags, int* fd, FMO
   return mpg;
 }
 
+// The whole file's length: exact from a header frame that counts the
+// frames, else estimated from the file's size. 0 when it cannot be told.
+unsigned int lengthInMs(mpg123_handle* mpg) {
+  long rate = 0;
+  int channels = 0;
+  int encoding = 0;
+  const off_t samples = mpg123_length(mpg);
+  if (samples <= 0 || mpg123_getformat(mpg, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
+    return 0;
+  return static_cast<unsigned int>(static_cast<long long>(samples) * 1000 / rate);
+}
+
 }  // namespace
 
-FMOD_RESULT StreamDecoder::probe(const std::string& path) {
+FMOD_RESULT StreamDecoder::probe(const std::string& path, unsigned int* lengthMs) {
   FMOD_RESULT error = FMOD_OK;
   // Other files can hold what looks like a run of frames (executables pass
   // as layer I); without resynchronisation and with layer III required, they
@@ -117,8 +129,10 @@ FMOD_RESULT StreamDecoder::probe(const std::string& path) {
     if (mpg123_info(mpg, &info) != MPG123_OK || info.layer != 3) break;  // MPEG layer III only
     ++frames;
   }
+  const unsigned int length = lengthInMs(mpg);
   closeHandle(mpg, fd);
   if (frames == 0 || (frames < kProbeFrames && status != MPG123_DONE)) return FMOD_ERR_FORMAT;
+  if (lengthMs) *lengthMs = length;
   return FMOD_OK;
 }
 

@@ -22,7 +22,8 @@ class StreamDecoder {
                                              FMOD_RESULT* error);
   // Checks, without keeping anything open, that the file is MP3 music: its
   // first frames (up to kProbeFrames) must follow one another without damage.
-  static FMOD_RESULT probe(const std::string& path);
+  // When it is, *lengthMs (if given) gets the whole file's playing time.
+  static FMOD_RESULT probe(const std::string& path, unsigned int* lengthMs = nullptr);
   static constexpr int kProbeFrames = 64;
 
   ~StreamDecoder();

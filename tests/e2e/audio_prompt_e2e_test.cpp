@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -95,6 +96,11 @@ TEST_F(AskingForTheAlbum, RetryAndOneChosenFileFindTheWholeAlbumBesideIt)
     display.pressKey(window, "Escape");
     EXPECT_EQ(player.waitForExit(), 0) << player.output();
     EXPECT_FALSE(hasLine(player.logLines(), " !!! "));
+    // Kept for the next run, which looks there before asking.
+    std::ifstream memory(player.workDir() / "config/lumnika/album-folder");
+    std::string remembered;
+    std::getline(memory, remembered);
+    EXPECT_EQ(remembered, (player.workDir() / "music").string() + "/");
 }
 
 // A named pipe where a track should be: finding the album must not open it

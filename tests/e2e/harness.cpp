@@ -18,7 +18,16 @@ namespace e2e {
 
 namespace {
 
-// The environment of this process with some names removed and some set.
+pid_t lockOwner(int number)
+{
+    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+    long owner = -1;
+    lock >> owner;
+    return static_cast<pid_t>(owner);
+}
+
+} // namespace
+
 std::vector<std::string> environmentWith(const std::map<std::string, std::string>& set,
                                          const std::vector<std::string>& removed)
 {
@@ -37,7 +46,6 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
     return result;
 }
 
-// Starts a program; its output goes to outputFile. Returns the child's id.
 pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
             const std::filesystem::path& folder, const std::filesystem::path& outputFile)
 {
@@ -68,8 +76,6 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     return child;
 }
 
-// Waits for a child to end: its exit code, -signal when killed by a signal,
-// or nothing when the bound ran out.
 std::optional<int> waitForChild(pid_t child, std::chrono::milliseconds bound)
 {
     const auto deadline = Clock::now() + bound;
@@ -91,16 +97,6 @@ std::filesystem::path makeTempFolder(const char* prefix)
         return {};
     return pattern;
 }
-
-pid_t lockOwner(int number)
-{
-    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
-    long owner = -1;
-    lock >> owner;
-    return static_cast<pid_t>(owner);
-}
-
-} // namespace
 
 std::string capture(const std::string& command)
 {
@@ -296,14 +292,18 @@ void Player::start()
     set.emplace("SDL_DISKAUDIOFILE", (folder / "audio.raw").string());
     // Sanitizer builds: leaks inside system libraries are not the player's.
     set.emplace("LSAN_OPTIONS", "suppressions=" + std::string(LUMNIKA_SOURCE_DIR) + "/tests/lsan.supp");
+    // Neither the user's configuration nor the desktop's session bus.
+    set.emplace("XDG_CONFIG_HOME", (folder / "config").string());
+    set.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-session-bus").string());
     std::vector<std::string> removed{"XAUTHORITY", "WAYLAND_DISPLAY"};
     if (options.display != nullptr)
         set["DISPLAY"] = options.display->name();
     else
         removed.push_back("DISPLAY");
-    std::vector<std::string> argv{std::string(LUMNIKA_PLAYER_DIR) + "/lumnika"};
+    std::vector<std::string> argv{options.program.empty() ? std::string(LUMNIKA_PLAYER_DIR) + "/lumnika"
+                                                          : options.program};
     argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
-    pid = spawn(argv, environmentWith(set, removed), folder, folder / "output.txt");
+    pid = spawn(argv, environmentWith(set, removed), runFolder(), folder / "output.txt");
 }
 
 std::vector<std::string> Player::logLines() const

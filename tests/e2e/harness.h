@@ -13,10 +13,12 @@
 //   EXPECT_EQ(player.waitForExit(), 0);
 //
 // The player runs in a fresh temporary folder with SDL's disk audio driver
-// (the mix goes to workDir()/audio.raw). Every wait has a generous bound, so
-// a hung player fails the test instead of blocking the suite; a player still
-// running at the end is killed. Needs the helper x11-close-request, built by
-// tests/e2e/shell.cmake, for requestClose.
+// (the mix goes to workDir()/audio.raw), its user configuration in
+// workDir()/config and, unless the test gives it one, no session bus to
+// reach (tests/e2e/session_bus.h makes one). Every wait has a generous
+// bound, so a hung player fails the test instead of blocking the suite; a
+// player still running at the end is killed. Needs the helper
+// x11-close-request, built by tests/e2e/shell.cmake, for requestClose.
 
 #include <chrono>
 #include <filesystem>
@@ -37,6 +39,22 @@ using Clock = std::chrono::steady_clock;
 std::string capture(const std::string& command);
 
 std::string trimmed(std::string text);
+
+// The environment of this process with some names removed and some set.
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& set,
+                                         const std::vector<std::string>& removed);
+
+// Starts a program in its own process group, in `folder` unless that is
+// empty; its output goes to outputFile. Returns the child's id.
+pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            const std::filesystem::path& folder, const std::filesystem::path& outputFile);
+
+// Waits for a child to end: its exit code, -signal when killed by a signal,
+// or nothing when the bound ran out.
+std::optional<int> waitForChild(pid_t child, std::chrono::milliseconds bound);
+
+// A new folder under the system's temporary folder; empty when none could be made.
+std::filesystem::path makeTempFolder(const char* prefix);
 
 // An Xvfb of the test's own on the first free display number from 90 on.
 class VirtualDisplay {
@@ -118,6 +136,8 @@ public:
         bool linkPack = true;                    // the built lumnika.pak, if there is one
         int albumSeconds = 10;                   // the demo album in the album folder; 0: none
         std::map<std::string, std::string> environment;
+        std::string program;                     // empty: the built player
+        std::filesystem::path runIn;             // empty: workDir()
     };
 
     explicit Player(Options chosen);
@@ -127,7 +147,9 @@ public:
     Player& operator=(const Player&) = delete;
 
     const std::filesystem::path& workDir() const { return folder; }
-    std::filesystem::path logPath() const { return folder / "coredump"; }
+    // The folder the player runs in: its log is written there.
+    const std::filesystem::path& runFolder() const { return options.runIn.empty() ? folder : options.runIn; }
+    std::filesystem::path logPath() const { return runFolder() / "coredump"; }
 
     void start();
 
@@ -136,6 +158,8 @@ public:
     // True once a log line contains the text; false when the bound ran out
     // or the player ended without writing it.
     bool waitForLogLine(const std::string& text, std::chrono::milliseconds bound = 30s);
+
+    pid_t processId() const { return pid; }
 
     bool running();
 

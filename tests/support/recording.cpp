@@ -28,6 +28,12 @@ std::vector<double> halfSecondLevels(const std::vector<float>& stereo, int rate)
     return levels;
 }
 
+double lastHalfSecondLevel(const std::filesystem::path& path)
+{
+    const std::vector<double> levels = halfSecondLevels(readRecording(path));
+    return levels.empty() ? -1.0 : levels.back();
+}
+
 int audibleFrames(const std::vector<float>& stereo, float floor)
 {
     long first = -1;

@@ -15,6 +15,10 @@ std::vector<float> readRecording(const std::filesystem::path& path);
 // The root mean square of each whole half second.
 std::vector<double> halfSecondLevels(const std::vector<float>& stereo, int rate = kRecordingRate);
 
+// The level of the last whole half second recorded so far in a recording
+// file; -1 before there is one.
+double lastHalfSecondLevel(const std::filesystem::path& path);
+
 // Frames from the first to the last sample louder than `floor`.
 int audibleFrames(const std::vector<float>& stereo, float floor = 1e-4f);
 

@@ -170,6 +170,59 @@ TEST_F(Volume, WheelNotchesMoveTheMasterVolumeWithinZeroAndOne)
     EXPECT_GT(mix(4096), 0.0f);
 }
 
+// Another follower besides the panel (the desktop's media controls): it
+// hears every state, every change of the current track, in Stopped too, and
+// every change of the volume; the panel hears no more than before.
+class Followers : public PlayerOnDemoAlbum {
+protected:
+    struct Recorder final : PlaybackObserver {
+        explicit Recorder(const AudioPlayer& followed) : player(followed) {}
+        void onPlaybackPlaying() override { calls.push_back("Playing"); }
+        void onPlaybackPaused() override { calls.push_back("Paused"); }
+        void onPlaybackStopped() override { calls.push_back("Stopped"); }
+        void onPlaybackTrackChange() override { calls.push_back("TrackChange"); }
+        void onCurrentTrackChanged() override
+        {
+            calls.push_back("Track " + std::to_string(player.currentTrack + 1));
+        }
+        void onVolumeChanged() override { calls.push_back("Volume " + std::to_string(player.volume)); }
+        const AudioPlayer& player;
+        std::vector<std::string> calls;
+    };
+};
+
+TEST_F(Followers, HearEveryStateTrackAndVolumeChange)
+{
+    Recorder follower(*player);
+    player->addObserver(&follower);
+    EXPECT_EQ(player->state(), AudioPlayer::State::Stopped);
+
+    player->nextTrack();
+    player->playPause();
+    EXPECT_EQ(player->state(), AudioPlayer::State::Playing);
+    player->previousTrack();
+    ASSERT_TRUE(playToTheEnd());
+    player->playPause();
+    EXPECT_EQ(player->state(), AudioPlayer::State::Paused);
+    player->playPause();
+    player->stop();
+    player->setVolume(0.5f);
+    player->changeVolume(0.0f);
+    player->setVolume(2.0f);
+    player->setVolume(-1.0f);
+    EXPECT_FLOAT_EQ(player->volume, 0.0f);
+    player->removeObserver(&follower);
+    player->nextTrack();
+
+    const std::vector<std::string> expected{
+        "Track 2", "Playing", "TrackChange", "Track 1",         "TrackChange",     "Track 2",
+        "Paused",  "Playing", "Stopped",     "Volume 0.500000", "Volume 1.000000", "Volume 0.000000"};
+    EXPECT_EQ(follower.calls, expected);
+    const std::vector<std::string> panelCalls{"Playing", "TrackChange", "TrackChange",
+                                              "Paused",  "Playing",     "Stopped"};
+    EXPECT_EQ(panel.calls, panelCalls);
+}
+
 using Lifecycle = PlayerOnDemoAlbum;
 
 TEST_F(Lifecycle, AfterStartUpTheFirstTracksRecordIsCurrent)

@@ -411,6 +411,32 @@ TEST_F(SoundPlayback, TruncatedMp3PlaysWhatItHasAndEnds) {
   EXPECT_LT(heard, kTrackFrames * 7 / 10);
 }
 
+// The whole file's playing time, whatever its rate; a time unit the layer
+// does not know is refused.
+TEST_F(SoundPlayback, LengthIsTheFilesPlayingTimeInMilliseconds) {
+  struct Case {
+    std::string path;
+    unsigned int ms;
+  };
+  const Case cases[] = {
+      {trackPath("05 - Lumnika.mp3"), static_cast<unsigned int>(kTrackSeconds * 1000)},
+      {sinePath(kRate), 1000},
+      {sinePath(22050), 1000},
+  };
+  for (const Case& c : cases) {
+    unsigned int length = 0;
+    EXPECT_EQ(open(c.path)->getLength(&length, FMOD_TIMEUNIT_MS), FMOD_OK);
+    // Without a header that tells them, the encoder's delay and padding
+    // (about 1100 samples) and the rest of the last frame count too: at
+    // 22.05 kHz up to about 76 ms.
+    EXPECT_GE(length, c.ms) << c.path;
+    EXPECT_LE(length, c.ms + 80) << c.path;
+  }
+  unsigned int length = 0;
+  EXPECT_EQ(open(sinePath())->getLength(&length, 0x2u), FMOD_ERR_INVALID_PARAM);
+  EXPECT_EQ(open(sinePath())->getLength(nullptr, FMOD_TIMEUNIT_MS), FMOD_ERR_INVALID_PARAM);
+}
+
 TEST_F(SoundPlayback, ReleaseFreesSoundsAndLeavesHandlesStale) {
   FMOD::Sound* sound = open(trackPath("11 - Piora.mp3"));
   int marker = 0;

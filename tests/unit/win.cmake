@@ -6,4 +6,4 @@ lumnika_test(win_unit_test KIND unit
     unit/win_region_test.cpp
     unit/win_device_context_test.cpp
     unit/win_resources_test.cpp
-  LIBS lumnika_win lumnika_resources)
+  LIBS lumnika_win lumnika_resources PkgConfig::GIO)
