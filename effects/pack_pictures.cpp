@@ -8,8 +8,12 @@
 
 namespace {
 
+// Without the pack there are no pictures at all, and that is not reported:
+// the show goes on without them, as the lookups themselves say nothing then.
 void reportUnusable(const char* owner, const char16_t* path, bool found)
 {
+    if (!found && ResourceManager::instance()->empty())
+        return;
     DebugConsole::instance().error("%s: %s %s; drawn without it", owner, utf16ToUtf8(path).c_str(),
                                    found ? "cannot be decoded" : "is not in the pack");
 }

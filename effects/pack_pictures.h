@@ -1,7 +1,7 @@
 #pragma once
-// Pictures of the effects, read from the pack. A picture that is missing or
-// cannot be decoded is written to the log under its owner's name; the owner
-// then draws without it.
+// Pictures of the effects, read from the pack. A picture that is missing from
+// the pack or cannot be decoded is written to the log under its owner's name;
+// the owner then draws without it. Without a pack nothing is written.
 
 #include "effects/quad_image.h"
 
