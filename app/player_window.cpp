@@ -1,13 +1,47 @@
 #include "app/player_window.h"
 
-#include "base/device_pointer.h"
-#include "effects/timeline.h"
+#include "app/player_commands.h"
+#include "app/pointer_zones.h"
+#include "app/window_outline.h"
 #include "archive/resource_manager.h"
+#include "base/device_pointer.h"
+#include "base/render_mutex.h"
+#include "effects/captions_effect.h"
+#include "effects/logo_effect.h"
+#include "effects/spectrum_strip_effect.h"
+#include "effects/timeline.h"
+#include "effects/visualiser_effect.h"
+#include "panel/control_panel.h"
+#include "platform/media/media_bus.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+constexpr float LogoEnd = 9.9f;
+
+} // namespace
+
+PlayerWindow::~PlayerWindow()
+{
+    // A frame may still be drawing the panel.
+    stopRenderThread();
+    audio.panel = nullptr;
+    delete panel;
+}
 
 void PlayerWindow::releaseResources()
 {
     // Nothing a frame uses goes before the render thread has ended.
     stopRenderThread();
+    // The desktop stops seeing the player as soon as it shuts down.
+    mediaControls.reset();
+    for (Effect* effect : timedEffects) {
+        effect->destroy();
+        delete effect;
+    }
+    timedEffects.clear();
+    if (panel)
+        panel->destroy();
     // The cover goes while the device that made it still exists.
     cover.release();
     Window::releaseResources();
@@ -17,8 +51,28 @@ void PlayerWindow::releaseResources()
 // render thread exists.
 HRESULT PlayerWindow::createScene()
 {
+    loadCursors();
     loadCover();
-    return S_OK;
+    scheduleEffect(new LogoEffect(), 2.5f, LogoEnd);
+    scheduleEffect(new SpectrumStripEffect(&audio), LogoEnd, TimeWindow::Never);
+    scheduleEffect(new CaptionsEffect(&audio), LogoEnd, TimeWindow::Never);
+    scheduleEffect(new VisualiserEffect(&audio), LogoEnd, TimeWindow::Never);
+    createPanel();
+    mediaControls = MediaControls::start(hwnd, audio);
+    return createOutline();
+}
+
+void PlayerWindow::loadCursors()
+{
+    HINSTANCE program = GetModuleHandleW(nullptr);
+    arrowCursor = LoadCursorW(program, MAKEINTRESOURCEW(IDC_ARROW_CURSOR));
+    handCursor = LoadCursorW(program, MAKEINTRESOURCEW(IDC_HAND_CURSOR));
+}
+
+void PlayerWindow::scheduleEffect(Effect* effect, float start, float end)
+{
+    timedEffects.push_back(effect);
+    Timeline::instance().schedule(effect, start, end);
 }
 
 // A cover missing from the pack leaves a quad without a picture; the frames
@@ -30,9 +84,30 @@ void PlayerWindow::loadCover()
     delete picture;
 }
 
+// From here on the playback machine tells the panel what it does.
+void PlayerWindow::createPanel()
+{
+    panel = new ControlPanel;
+    panel->create();
+    audio.panel = panel;
+}
+
+// Last: until now the window is a plain square.
+HRESULT PlayerWindow::createOutline()
+{
+    Stream* mask = ResourceManager::instance()->open(u"vqrn/tolek407.wuz");
+    const HRESULT result = cutWindowToMask(hwnd, mask);
+    delete mask;
+    return result;
+}
+
+// Runs before the frame's scene begins: effects may draw into targets of
+// their own here (the spectrum strip paints its new column).
 void PlayerWindow::updateScene(double t)
 {
     Timeline::instance().update(t);
+    if (panel)
+        panel->update(t);
 }
 
 void PlayerWindow::renderScene()
@@ -46,7 +121,90 @@ void PlayerWindow::renderScene()
         // The cover fills the back buffer, so there is no Clear.
         cover.render();
         Timeline::instance().render();
+        // Last, so the panel lies over everything.
+        if (panel)
+            panel->render();
         gDevice->EndScene();
     }
     gDevice->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+LRESULT PlayerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 0; // the frames cover the whole window
+    case WM_SETCURSOR:
+        SetCursor(arrowCursor);
+        break;
+    case WM_NCLBUTTONDOWN:
+        SetCursor(handCursor); // the base starts the drag
+        break;
+    case WM_MOUSEMOVE: {
+        const PointerPosition point = pointerPositionOf(lParam);
+        onPointerMove(point.x, point.y);
+        return 0;
+    }
+    case WM_LBUTTONDOWN: {
+        const PointerPosition point = pointerPositionOf(lParam);
+        if (onButtonClick(point.x, point.y))
+            return 0;
+        break; // the base drags the window
+    }
+    case WM_KEYDOWN:
+    case WM_APPCOMMAND:
+    case kMediaSetVolumeMessage:
+        return onPlayerCommand(message, wParam, lParam);
+    default:
+        break;
+    }
+    return Window::handleMessage(message, wParam, lParam);
+}
+
+// Called on every move, not only when the pointer crosses the zone's edge;
+// leaving the window calls nothing, so the panel may stay shown.
+void PlayerWindow::onPointerMove(int x, int y)
+{
+    boost::mutex::scoped_lock lock(RenderMutex);
+    if (!panel)
+        return;
+    if (isInPanelZone({x, y}))
+        panel->show();
+    else
+        panel->hide();
+}
+
+bool PlayerWindow::onButtonClick(int x, int y)
+{
+    const ClickZone zone = clickZoneAt({x, y});
+    if (zone == ClickZone::None)
+        return false;
+    boost::mutex::scoped_lock lock(RenderMutex);
+    switch (zone) {
+    case ClickZone::Previous: audio.previousTrack(); break;
+    case ClickZone::Next: audio.nextTrack(); break;
+    case ClickZone::Stop: audio.stop(); break;
+    case ClickZone::Pause: audio.pause(); break;
+    case ClickZone::Play: audio.play(); break;
+    case ClickZone::Swallowed:
+    case ClickZone::None: break;
+    }
+    return true;
+}
+
+LRESULT PlayerWindow::onPlayerCommand(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kMediaSetVolumeMessage) {
+        setVolumeFromDesktop(audio, wParam);
+        return 0;
+    }
+    const PlayerCommand command = playerCommandOf(message, wParam, lParam);
+    if (command == PlayerCommand::None)
+        return Window::handleMessage(message, wParam, lParam);
+    // As the Escape key's command does.
+    if (command == PlayerCommand::Quit)
+        return Window::handleMessage(WM_COMMAND, MAKEWPARAM(ID_QUIT, 1), 0);
+    runPlayerCommand(audio, command);
+    // A handled WM_APPCOMMAND answers TRUE.
+    return message == WM_APPCOMMAND ? TRUE : 0;
 }

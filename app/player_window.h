@@ -1,22 +1,55 @@
 #pragma once
 // The album player's window: the scene drawn over the framework's window.
 
+#include "app/media_controls.h"
 #include "app/window.h"
+#include "effects/effect.h"
 #include "effects/quad_image.h"
+
+#include <memory>
+#include <vector>
+
+class ControlPanel;
 
 class PlayerWindow : public Window {
 public:
     PlayerWindow() = default;
-    ~PlayerWindow() override = default;
+    ~PlayerWindow() override;
 
     void releaseResources() override;
     HRESULT createScene() override;
     void renderScene() override;
     void updateScene(double t) override;
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The album cover over the whole back buffer: the background of every frame.
     QuadImage cover;
+    // The transport panel, drawn over everything; made by createScene.
+    ControlPanel* panel = nullptr;
+    // The pointer over the window, and while a drag begins; shared
+    // resources of the program, never freed.
+    HCURSOR arrowCursor = nullptr;
+    HCURSOR handCursor = nullptr;
 
 private:
+    void loadCursors();
     void loadCover();
+    void createPanel();
+    HRESULT createOutline();
+
+    // Makes the effect known to the timeline (which creates it at once) and
+    // keeps it, so that releaseResources can destroy and delete it.
+    void scheduleEffect(Effect* effect, float start, float end);
+
+    // The pointer moved to (x, y): the panel shows over its hot zone.
+    void onPointerMove(int x, int y);
+    // A left click at (x, y): true when a zone took it.
+    bool onButtonClick(int x, int y);
+    // Keys and the desktop's media commands (app/player_commands.h).
+    LRESULT onPlayerCommand(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The timed effects, in scheduling order; owned here, not by the timeline.
+    std::vector<Effect*> timedEffects;
+    // The desktop's media controls; null without a session bus.
+    std::unique_ptr<MediaControls> mediaControls;
 };

@@ -39,7 +39,7 @@ Stream* ResourceManager::open(const char16_t* path)
     auto found = index.find(pathHash(wanted));
     if (found == index.end() || found->second.entry->wideName != wanted) {
         // With nothing mounted there is nothing to report: the pack is absent.
-        if (!index.empty())
+        if (!empty())
             DebugConsole::instance().error("ResourceManager: %s is not in the pack",
                                            toAnsi(std::u16string(wanted)).c_str());
         return nullptr;

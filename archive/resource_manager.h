@@ -32,6 +32,9 @@ public:
     // A new stream owned by the caller, or null.
     Stream* open(const char16_t* path);
 
+    // True while no mounted archive has given an entry: the pack is absent.
+    bool empty() const { return index.empty(); }
+
 private:
     struct Location {
         const ArchiveEntry* entry;

@@ -99,7 +99,24 @@ void AudioPlayer::stop() { command<EventStop>(); }
 void AudioPlayer::previousTrack() { command<EventPrev>(); }
 void AudioPlayer::nextTrack() { command<EventNext>(); }
 
-void AudioPlayer::startCurrentTrack()
+void AudioPlayer::playPause()
+{
+    if (state() == State::Playing)
+        pause();
+    else
+        play();
+}
+
+AudioPlayer::State AudioPlayer::state() const
+{
+    if (machine->state_cast<const Playing*>() != nullptr)
+        return State::Playing;
+    if (machine->state_cast<const Paused*>() != nullptr)
+        return State::Paused;
+    return State::Stopped;
+}
+
+bool AudioPlayer::startCurrentTrack()
 {
     const int track = currentTrack;
     FMOD::Sound* sound = sounds[track];
@@ -110,11 +127,12 @@ void AudioPlayer::startCurrentTrack()
     FMOD_RESULT result = system->playSound(FMOD_CHANNEL_REUSE, sound, false, &channel);
     if (result != FMOD_OK) {
         DebugConsole::instance().error("Playback: idx = %d, %s", track, FMOD_ErrorString(result));
-        return;
+        return false;
     }
     channel->setUserData(machine);
     channel->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, onStreamEnd, 0);
     sound->setUserData(channel);
+    return true;
 }
 
 void AudioPlayer::update()
@@ -150,15 +168,45 @@ void AudioPlayer::changeVolume(float delta)
 {
     if (!system)
         return;
+    setVolume(volume + delta);
+}
+
+void AudioPlayer::setVolume(float level)
+{
+    if (!system)
+        return;
     FMOD::ChannelGroup* group = nullptr;
     system->getMasterChannelGroup(&group);
-    volume += delta;
+    const float before = volume;
+    volume = level;
     if (volume > 1.0f)
         volume = 1.0f;
     else if (volume < 0.0f)
         volume = 0.0f;
     if (group)
         group->setVolume(volume);
+    if (volume != before)
+        tellObservers(&PlaybackObserver::onVolumeChanged);
 }
 
 const TrackInfo* AudioPlayer::currentTrackInfo() const { return trackInfos[currentTrack]; }
+
+unsigned int AudioPlayer::currentTrackLength() const
+{
+    unsigned int length = 0;
+    if (sounds.empty() || sounds[currentTrack]->getLength(&length, FMOD_TIMEUNIT_MS) != FMOD_OK)
+        return 0;
+    return length;
+}
+
+void AudioPlayer::addObserver(PlaybackObserver* observer) { observers.push_back(observer); }
+
+void AudioPlayer::removeObserver(PlaybackObserver* observer) { std::erase(observers, observer); }
+
+void AudioPlayer::tellObservers(void (PlaybackObserver::*notification)())
+{
+    if (panel)
+        (panel->*notification)();
+    for (PlaybackObserver* observer : observers)
+        (observer->*notification)();
+}

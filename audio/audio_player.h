@@ -40,9 +40,16 @@ public:
     void stop();
     void previousTrack();
     void nextTrack();
+    // Pause while playing, Play otherwise.
+    void playPause();
 
-    // Starts the current track from its beginning; the machine's tool.
-    void startCurrentTrack();
+    enum class State { Stopped, Playing, Paused };
+    // The machine's state; Stopped before init.
+    State state() const;
+
+    // Starts the current track from its beginning; the machine's tool. False,
+    // with an error line, when it cannot start (its file has gone, say).
+    bool startCurrentTrack();
 
     // The audio system's periodic turn (track ends are reported here) and
     // the spectrum capture of the current track. Allocates nothing.
@@ -51,9 +58,20 @@ public:
     void getSpectrum(float** left, float** right);
     // A signed change of the master volume, which stays within 0..1.
     void changeVolume(float delta);
+    // The master volume set outright, kept within 0..1.
+    void setVolume(float level);
 
     // The record of the current track; valid after a successful init.
     const TrackInfo* currentTrackInfo() const;
+    // The current track's playing time in ms; 0 when it is not known.
+    unsigned int currentTrackLength() const;
+
+    // Followers of the playback besides the panel, told after it in the
+    // order they were added. An observer is removed before it goes away.
+    void addObserver(PlaybackObserver* observer);
+    void removeObserver(PlaybackObserver* observer);
+    // Tells the panel, then every other observer.
+    void tellObservers(void (PlaybackObserver::*notification)());
 
     FMOD::System* system = nullptr;
     Playback* machine = nullptr;
@@ -73,4 +91,5 @@ private:
     template <class Event> void command();
 
     Dialogs& dialogs;
+    std::vector<PlaybackObserver*> observers;
 };

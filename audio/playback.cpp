@@ -19,12 +19,6 @@ FMOD::Sound* currentSound(const AudioPlayer& player) { return player.sounds[play
 int previousTrackOf(int track) { return track - 1 < 0 ? TrackCount - 1 : track - 1; }
 int nextTrackOf(int track) { return track + 1 >= TrackCount ? 0 : track + 1; }
 
-void tellPanel(const AudioPlayer& player, void (PlaybackObserver::*notification)())
-{
-    if (player.panel)
-        (player.panel->*notification)();
-}
-
 // A channel that was left paused can be resumed; one that a track step or
 // the track's own end finished is stale and answers with an error.
 bool isPausedChannel(FMOD::Channel* channel)
@@ -33,16 +27,9 @@ bool isPausedChannel(FMOD::Channel* channel)
     return channel && channel->getPaused(&channelPaused) == FMOD_OK && channelPaused;
 }
 
-// Playing's step: the panel flickers, the current track stops (its record
-// stays, for reuse when it starts again), and the new one starts.
-void stepWhilePlaying(AudioPlayer& player, int newTrack)
-{
-    tellPanel(player, &PlaybackObserver::onPlaybackTrackChange);
-    if (FMOD::Channel* channel = recordedChannel(currentSound(player)))
-        channel->stop();
-    player.currentTrack = newTrack;
-    player.startCurrentTrack();
-}
+// The line of a track that has ended, whether it played to its end or could
+// not start at all.
+void logTrackEnd() { DebugConsole::instance().info("Playback: Stream End Callback"); }
 
 } // namespace
 
@@ -50,7 +37,7 @@ Stopped::Stopped(my_context context) : my_base(context)
 {
     AudioPlayer& player = *outermost_context().owner;
     DebugConsole::instance().info("Playback: entered Stopped");
-    tellPanel(player, &PlaybackObserver::onPlaybackStopped);
+    player.tellObservers(&PlaybackObserver::onPlaybackStopped);
     FMOD::Sound* sound = currentSound(player);
     if (FMOD::Channel* channel = recordedChannel(sound))
         channel->stop();
@@ -62,6 +49,7 @@ sc::result Stopped::react(const EventPrev&)
     AudioPlayer& player = *outermost_context().owner;
     DebugConsole::instance().info("Playback: [Stopped] EventPrev");
     player.currentTrack = previousTrackOf(player.currentTrack);
+    player.tellObservers(&PlaybackObserver::onCurrentTrackChanged);
     return discard_event();
 }
 
@@ -70,6 +58,7 @@ sc::result Stopped::react(const EventNext&)
     AudioPlayer& player = *outermost_context().owner;
     DebugConsole::instance().info("Playback: [Stopped] EventNext");
     player.currentTrack = nextTrackOf(player.currentTrack);
+    player.tellObservers(&PlaybackObserver::onCurrentTrackChanged);
     return discard_event();
 }
 
@@ -77,7 +66,7 @@ Playing::Playing(my_context context) : my_base(context)
 {
     AudioPlayer& player = *outermost_context().owner;
     DebugConsole::instance().info("Playback: entered Playing");
-    tellPanel(player, &PlaybackObserver::onPlaybackPlaying);
+    player.tellObservers(&PlaybackObserver::onPlaybackPlaying);
     // Coming from Stopped, the record may name a channel that a track step
     // stopped earlier; resuming that would stay silent, so only a paused
     // channel is resumed and anything else starts the track afresh.
@@ -85,14 +74,14 @@ Playing::Playing(my_context context) : my_base(context)
     if (isPausedChannel(channel))
         channel->setPaused(false);
     else
-        player.startCurrentTrack();
+        startCurrentTrack();
 }
 
 sc::result Playing::react(const EventPrev&)
 {
     AudioPlayer& player = *outermost_context().owner;
     DebugConsole::instance().info("Playback: [Playing] EventPrev");
-    stepWhilePlaying(player, previousTrackOf(player.currentTrack));
+    stepTo(previousTrackOf(player.currentTrack));
     return discard_event();
 }
 
@@ -100,22 +89,52 @@ sc::result Playing::react(const EventNext&)
 {
     AudioPlayer& player = *outermost_context().owner;
     DebugConsole::instance().info("Playback: [Playing] EventNext");
-    stepWhilePlaying(player, nextTrackOf(player.currentTrack));
+    stepTo(nextTrackOf(player.currentTrack));
     return discard_event();
+}
+
+// The panel flickers, the current track stops (its record stays, for reuse
+// when it starts again), and the new one starts.
+void Playing::stepTo(int track)
+{
+    AudioPlayer& player = *outermost_context().owner;
+    player.tellObservers(&PlaybackObserver::onPlaybackTrackChange);
+    if (FMOD::Channel* channel = recordedChannel(currentSound(player)))
+        channel->stop();
+    player.currentTrack = track;
+    player.tellObservers(&PlaybackObserver::onCurrentTrackChanged);
+    startCurrentTrack();
+}
+
+// The steps are posted, not processed here: the machine takes them one after
+// another once this reaction is complete, within the same command or update.
+void Playing::startCurrentTrack()
+{
+    if (outermost_context().owner->startCurrentTrack()) {
+        failedStarts = 0;
+        return;
+    }
+    if (++failedStarts < TrackCount) {
+        logTrackEnd();
+        post_event(EventNext());
+        return;
+    }
+    DebugConsole::instance().error("Playback: none of the %d tracks could be started", TrackCount);
+    post_event(EventStop());
 }
 
 Paused::Paused(my_context context) : my_base(context)
 {
     AudioPlayer& player = *outermost_context().owner;
     DebugConsole::instance().info("Playback: entered Paused");
-    tellPanel(player, &PlaybackObserver::onPlaybackPaused);
+    player.tellObservers(&PlaybackObserver::onPlaybackPaused);
     if (FMOD::Channel* channel = recordedChannel(currentSound(player)))
         channel->setPaused(true);
 }
 
 FMOD_RESULT onStreamEnd(FMOD_CHANNEL* endedChannel, FMOD_CHANNEL_CALLBACKTYPE, void*, void*)
 {
-    DebugConsole::instance().info("Playback: Stream End Callback");
+    logTrackEnd();
     auto* channel = reinterpret_cast<FMOD::Channel*>(endedChannel);
     void* machine = nullptr;
     if (channel->getUserData(&machine) == FMOD_OK && machine)

@@ -3,14 +3,15 @@
 //
 //                 EventPrev / EventNext             EventPrev / EventNext
 //                 (the index steps)                 (stop, step, start; also
-//                      +---+                         when a track ends)
-//                      |   v                              +---+
-//                  +---------+                            |   v
-//   initiate ----> | Stopped |        EventPlay         +---------+
-//                  |         |------------------------->| Playing |
-//                  |         |<-------------------------|         |
-//                  +---------+        EventStop         +---------+
-//                       ^                                 |     ^
+//                      +---+                         when a track ends or
+//                      |   v                         cannot start)
+//                  +---------+                            +---+
+//                  |         |        EventPlay           |   v
+//   initiate ----> | Stopped |------------------------->+---------+
+//                  |         |<-------------------------| Playing |
+//                  +---------+  EventStop, or a whole   +---------+
+//                       ^       lap of tracks that        |     ^
+//                       |       could not start           |     |
 //                       |                      EventPause |     | EventPlay
 //                       |                                 v     |
 //                       |          EventStop            +---------+
@@ -18,8 +19,9 @@
 //                                                       +---------+
 //
 // Entering a state is its action (log line, panel notification, channel
-// work); no state has an exit action or data of its own. Everything else
-// lives in the owning AudioPlayer. Events a state does not list are dropped.
+// work); no state has an exit action. Playing counts the tracks in a row that
+// could not start; everything else lives in the owning AudioPlayer. Events a
+// state does not list are dropped.
 
 #include <boost/mpl/list.hpp>
 #include <boost/statechart/custom_reaction.hpp>
@@ -64,6 +66,14 @@ struct Playing : sc::state<Playing, Playback> {
     explicit Playing(my_context context);
     sc::result react(const EventPrev&);
     sc::result react(const EventNext&);
+
+private:
+    void stepTo(int track);
+    // Starts the current track. One that cannot start counts as ended, so
+    // the album moves on; when no track of a whole lap starts, it stops.
+    void startCurrentTrack();
+
+    int failedStarts = 0;
 };
 
 struct Paused : sc::state<Paused, Playback> {

@@ -1,9 +1,12 @@
 #include "audio/track_locator.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "audio/album_folder_memory.h"
 #include "audio/track_table.h"
 
 namespace {
@@ -14,19 +17,18 @@ const char16_t* const NotFoundText = u"Nie znaleziono oficjalnego wydania płyty
                                      u"Proponujemy wskazać miejsce jej pobytu.";
 const char16_t* const NotFoundCaption = u"Trzeci świat Veltrona";
 
-bool opens(const std::string& path)
+// A track is a regular file (or a link to one) that may be read. It is
+// looked at, not opened: opening a named pipe or a device can wait for ever.
+bool isTrackFile(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), R_OK) == 0;
 }
 
-bool allTracksOpen(const std::string& folder)
+bool allTracksAreIn(const std::string& folder)
 {
     for (const TrackRow& row : trackTable) {
-        if (!opens(folder + row.fileName))
+        if (!isTrackFile(folder + row.fileName))
             return false;
     }
     return true;
@@ -53,13 +55,16 @@ TrackLocator::TrackLocator(Dialogs& dialogsToAsk, HWND ownerWindow)
 {
     request.owner = owner;
     request.initialDir = workingDirectory();
+    // Where the user found the album last time is tried before asking.
+    if (source == Source::AskPerTrack)
+        rememberedFolder = recallAlbumFolder();
 }
 
 TrackLocator::Source TrackLocator::chooseSource()
 {
-    if (allTracksOpen(""))
+    if (allTracksAreIn(""))
         return Source::WorkingDirectory;
-    if (allTracksOpen(albumFolder))
+    if (allTracksAreIn(albumFolder))
         return Source::AlbumFolder;
     return Source::AskPerTrack;
 }
@@ -76,7 +81,7 @@ bool TrackLocator::locate(int track, std::string& path)
     case Source::AskPerTrack:
         break;
     }
-    if (!rememberedFolder.empty() && opens(rememberedFolder + trackTable[track].fileName)) {
+    if (!rememberedFolder.empty() && isTrackFile(rememberedFolder + trackTable[track].fileName)) {
         path = rememberedFolder + trackTable[track].fileName;
         return true;
     }
@@ -91,6 +96,9 @@ bool TrackLocator::ask(int track, std::string& path)
     if (!dialogs.chooseFile(request))
         return false;
     path = request.file;
-    rememberedFolder = folderOf(path);
+    const std::string folder = folderOf(path);
+    if (folder != rememberedFolder && !folder.empty())
+        rememberAlbumFolder(folder);
+    rememberedFolder = folder;
     return true;
 }

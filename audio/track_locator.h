@@ -1,7 +1,9 @@
 #pragma once
 // Finds the album's files: all of them in the working directory, all of them
 // in the album folder under it, or, failing both, wherever the user points,
-// one prompt per track that is not beside the one chosen before.
+// one prompt per track that is not beside the one chosen before. The folder
+// of the last choice is kept for the next run and tried before the first
+// prompt (audio/album_folder_memory.h).
 
 #include <string>
 
@@ -24,7 +26,8 @@ private:
     Dialogs& dialogs;
     HWND owner;
     Source source;
-    // The folder of the last file the user chose, ending in "/"; tried first.
+    // The folder of the last file the user chose (in this run or an earlier
+    // one), ending in "/"; tried first.
     std::string rememberedFolder;
     // Kept between prompts, so that each dialog shows the previous choice.
     OpenFileRequest request;

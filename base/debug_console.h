@@ -41,5 +41,6 @@ private:
     std::mutex lock;
 };
 
-// Wide text as a "%s" argument of a log line.
+// Wide text as a "%s" argument of a log line. The name is the classic one;
+// on this platform the log is UTF-8, so that is what it returns.
 std::string toAnsi(const std::u16string& text);

@@ -50,4 +50,4 @@ const char* const rows[] = {
 } // namespace
 
 extern const PictureResource programIcon;
-const PictureResource programIcon = {IDI_PROGRAM, 32, 32, 0, 0, palette, sizeof palette / sizeof palette[0], rows};
+const PictureResource programIcon = {IDI_PROGRAM, 32, 32, 0, 0, palette, rows};

@@ -1,38 +1,11 @@
 #pragma once
-// The program's resources, compiled into the binary: pictures (icons and
-// cursors) drawn as rows of palette characters, and accelerator tables. The
-// window layer looks them up by number.
+// The program's resources, compiled into the binary: the icon, the two
+// cursors and the accelerator table, in the window layer's table format. The
+// program hands the table to the layer once, before it makes its window:
+//
+//   useProgramResources(&programResources);
 
-#include "platform/win/accelerators.h"
+#include "platform/win/program_resources.h"
 #include "resources/resource_ids.h"
 
-#include <cstdint>
-
-struct PaletteEntry {
-    char symbol;
-    std::uint32_t argb;
-};
-
-struct PictureResource {
-    int id;
-    int width;
-    int height;
-    int hotSpotX; // cursors only
-    int hotSpotY;
-    const PaletteEntry* palette;
-    int paletteSize;
-    const char* const* rows; // height rows of width characters
-};
-
-struct AcceleratorResource {
-    int id;
-    const ACCEL* entries;
-    int count;
-};
-
-// Null when the program has no such resource.
-const PictureResource* findIconResource(int id);
-const AcceleratorResource* findAcceleratorResource(int id);
-
-// The colour of one pixel; a character missing from the palette is transparent.
-std::uint32_t pixelOf(const PictureResource& picture, int x, int y);
+extern const ProgramResources programResources;

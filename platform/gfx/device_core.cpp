@@ -23,6 +23,20 @@ void DeviceCore::retireFramebuffer(GLuint name)
         framebuffers_.push_back(name);
 }
 
+void DeviceCore::retireProgram(GLuint name)
+{
+    std::lock_guard<std::mutex> guard(retireMutex_);
+    if (device_ != nullptr && name != 0)
+        programs_.push_back(name);
+}
+
+void DeviceCore::retireSampler(GLuint name)
+{
+    std::lock_guard<std::mutex> guard(retireMutex_);
+    if (device_ != nullptr && name != 0)
+        samplers_.push_back(name);
+}
+
 void DeviceCore::deleteRetired()
 {
     std::lock_guard<std::mutex> guard(retireMutex_);
@@ -32,9 +46,15 @@ void DeviceCore::deleteRetired()
         glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     if (!buffers_.empty())
         glDeleteBuffers(static_cast<GLsizei>(buffers_.size()), buffers_.data());
+    for (GLuint program : programs_)
+        glDeleteProgram(program);
+    if (!samplers_.empty())
+        glDeleteSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
     framebuffers_.clear();
     textures_.clear();
     buffers_.clear();
+    programs_.clear();
+    samplers_.clear();
 }
 
 IDirect3DDevice9* DeviceCore::device()
@@ -51,5 +71,7 @@ void DeviceCore::setDevice(IDirect3DDevice9* device)
         buffers_.clear();
         textures_.clear();
         framebuffers_.clear();
+        programs_.clear();
+        samplers_.clear();
     }
 }

@@ -22,6 +22,8 @@ struct DeviceCore {
     void retireBuffer(GLuint name);
     void retireTexture(GLuint name);
     void retireFramebuffer(GLuint name);
+    void retireProgram(GLuint name);
+    void retireSampler(GLuint name);
     // Deletes what was retired; the context must be current.
     void deleteRetired();
 
@@ -32,5 +34,5 @@ struct DeviceCore {
 private:
     std::mutex retireMutex_;  // taken alone or inside `mutex`, never around it
     IDirect3DDevice9* device_ = nullptr;
-    std::vector<GLuint> buffers_, textures_, framebuffers_;
+    std::vector<GLuint> buffers_, textures_, framebuffers_, programs_, samplers_;
 };

@@ -101,34 +101,21 @@ GLuint linkProgram(const FixedFunctionKey& key)
 
 std::string fixedFunctionVertexSource(const FixedFunctionKey& key)
 {
-    std::string s =
-        "#version 330 core\n"
-        "layout(location = 0) in vec4 inPosition;\n"
-        "layout(location = 1) in vec4 inDiffuse;\n"
-        "layout(location = 2) in vec2 inTexCoord;\n"
-        "uniform mat4 worldViewProjection;\n"
-        "uniform vec4 pixelToClip;\n"
-        "uniform vec2 clipShift;\n"
-        "uniform float pointSize;\n"
-        "out vec4 diffuse;\n"
-        "out vec2 texCoord;\n"
-        "void main() {\n";
-    if (key.pretransformed) {
-        // x, y in target pixels (already shifted to GL's pixel centres by
-        // pixelToClip), rhw as 1 / w so that attributes are interpolated
-        // with perspective; depth is unused, there is no depth buffer.
-        s += "    float w = inPosition.w > 0.0 ? 1.0 / inPosition.w : 1.0;\n"
-             "    vec2 ndc = inPosition.xy * pixelToClip.xy + pixelToClip.zw;\n"
-             "    gl_Position = vec4(ndc * w, 0.0, w);\n";
-    } else {
-        // Row vectors times the row-major matrix, uploaded as it is: GLSL
-        // reads it transposed, so the product is written the other way.
-        // The classic y points up in clip space and row 0 is the top; our
-        // targets keep row 0 at GL's y = 0, hence the flip; depth 0..1
-        // becomes GL's -1..1.
-        s += "    vec4 c = worldViewProjection * vec4(inPosition.xyz, 1.0);\n"
-             "    gl_Position = vec4(c.x + c.w * clipShift.x, -c.y + c.w * clipShift.y, 2.0 * c.z - c.w, c.w);\n";
-    }
+    std::string s = std::string("#version 330 core\n") + kTargetConventionsGlsl +
+                    "layout(location = 0) in vec4 inPosition;\n"
+                    "layout(location = 1) in vec4 inDiffuse;\n"
+                    "layout(location = 2) in vec2 inTexCoord;\n"
+                    "uniform mat4 worldViewProjection;\n"
+                    "uniform float pointSize;\n"
+                    "out vec4 diffuse;\n"
+                    "out vec2 texCoord;\n"
+                    "void main() {\n";
+    // Row vectors times the row-major matrix, uploaded as it is: GLSL reads
+    // it transposed, so the product is written the other way.
+    if (key.pretransformed)
+        s += "    gl_Position = gfxFromPixels(inPosition);\n";
+    else
+        s += "    gl_Position = gfxFromClip(worldViewProjection * vec4(inPosition.xyz, 1.0));\n";
     s += "    gl_PointSize = pointSize;\n"
          "    diffuse = inDiffuse;\n"
          "    texCoord = inTexCoord;\n"
@@ -172,8 +159,7 @@ const FixedFunctionProgram& FixedFunctionPrograms::get(const FixedFunctionKey& k
     entry.program = linkProgram(key);
     if (entry.program != 0) {
         entry.worldViewProjection = glGetUniformLocation(entry.program, "worldViewProjection");
-        entry.pixelToClip = glGetUniformLocation(entry.program, "pixelToClip");
-        entry.clipShift = glGetUniformLocation(entry.program, "clipShift");
+        entry.conventions = targetConventionLocations(entry.program);
         entry.pointSize = glGetUniformLocation(entry.program, "pointSize");
         entry.textureFactor = glGetUniformLocation(entry.program, "textureFactor");
         entry.stageTexture = glGetUniformLocation(entry.program, "stageTexture");

@@ -5,6 +5,7 @@
 // first use and cached.
 
 #include "platform/gfx/d3d9_types.h"
+#include "platform/gfx/target_conventions.h"
 
 #include <epoxy/gl.h>
 
@@ -44,8 +45,7 @@ std::string fixedFunctionFragmentSource(const FixedFunctionKey& key);
 struct FixedFunctionProgram {
     GLuint program = 0;
     GLint worldViewProjection = -1;
-    GLint pixelToClip = -1;   // pre-transformed: scale and offset from pixels to clip space
-    GLint clipShift = -1;     // transformed: the pixel-centre shift in clip units
+    TargetConventionLocations conventions;
     GLint pointSize = -1;
     GLint textureFactor = -1;
     GLint stageTexture = -1;

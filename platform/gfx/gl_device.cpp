@@ -196,6 +196,19 @@ HRESULT GlDevice::GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture)
     return D3D_OK;
 }
 
+void GlDevice::setPassProgram(PassProgram* program)
+{
+    Lock lock(core_->mutex);
+    passProgram_ = program;
+}
+
+void GlDevice::dropPassProgram(PassProgram* program)
+{
+    Lock lock(core_->mutex);
+    if (passProgram_ == program)
+        passProgram_ = nullptr;
+}
+
 HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix)
 {
     if (pMatrix == nullptr || !isKnownTransform(State))

@@ -9,10 +9,12 @@
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/device_core.h"
+#include "platform/gfx/device_state.h"
 #include "platform/gfx/ffp_program.h"
 #include "platform/gfx/gfx_buffers.h"
 #include "platform/gfx/gfx_textures.h"
 #include "platform/gfx/gl_translate.h"
+#include "platform/gfx/pass_program.h"
 #include "platform/gfx/ref_counted.h"
 #include "platform/gfx/render_states.h"
 
@@ -75,6 +77,18 @@ public:
     HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) override;
     HRESULT GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) override;
 
+    // The snapshot of device_state.h (device_state.cpp). Restoring marks
+    // every GL state group dirty, so the next draw applies all of it.
+    DeviceState captureState();
+    void restoreState(const DeviceState& state);
+
+    // For the effect files of this layer. While a pass program is set, draws
+    // use it instead of the fixed-function program; null goes back.
+    void setPassProgram(PassProgram* program);
+    // Goes back to the fixed-function program if `program` is the one set.
+    void dropPassProgram(PassProgram* program);
+    const std::shared_ptr<DeviceCore>& core() const { return core_; }
+
 private:
     using Lock = std::unique_lock<std::mutex>;
 
@@ -113,6 +127,7 @@ private:
     bool targetChanged_ = true;
 
     FixedFunctionPrograms programs_;
+    PassProgram* passProgram_ = nullptr;
     GLuint vertexArray_ = 0;
     GLuint sampler_ = 0;
     GLuint userBuffer_ = 0;  // vertices given to DrawPrimitiveUP

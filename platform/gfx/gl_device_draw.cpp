@@ -1,5 +1,6 @@
-// Draw calls: the caller's states become GL state, the stage-0 key picks a
-// program, the stream becomes vertex attributes.
+// Draw calls: the caller's states become GL state, the stage-0 key (or the
+// effect pass in progress) picks a program, the stream becomes vertex
+// attributes.
 
 #include "platform/gfx/gl_device.h"
 
@@ -8,13 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-// The classic device puts pixel centres at integer coordinates, GL at
-// integer + 0.5: every position moves by this much, in pixels, to the right
-// and down. It is a little less than half a pixel so that an edge at an
-// integer coordinate never runs exactly through a GL pixel centre (a quad
-// from 0 to 512 covers pixels 0..511 and samples texel i at pixel i).
-constexpr float kPixelCentreShift = 0.5f - 1.0f / 128.0f;
 
 bool isPointList(DWORD primitiveType)
 {
@@ -32,6 +26,8 @@ void GlDevice::makeTargets()
             texture->glFramebuffer();
             states_.markDirty(kDirtyRaster);
         }
+    if (passProgram_ != nullptr && passProgram_->prepare())
+        states_.markDirty(kDirtyRaster);
 }
 
 void GlDevice::applyTarget()
@@ -97,6 +93,10 @@ void GlDevice::applyStates(DWORD primitiveType, const VertexLayout& layout, bool
 
 void GlDevice::applyProgram(DWORD primitiveType, const VertexLayout& layout, bool diffuseWhite)
 {
+    if (passProgram_ != nullptr) {
+        passProgram_->bind(viewport_);
+        return;
+    }
     const bool sprites = isPointList(primitiveType) && states_.render(D3DRS_POINTSPRITEENABLE) != FALSE;
     FixedFunctionKey key;
     key.pretransformed = layout.pretransformed;
@@ -114,19 +114,10 @@ void GlDevice::applyProgram(DWORD primitiveType, const VertexLayout& layout, boo
     if (program.program == 0)
         return;
 
-    const float width = static_cast<float>(viewport_.Width);
-    const float height = static_cast<float>(viewport_.Height);
-    if (layout.pretransformed) {
-        // Pixels of the target, not of the viewport: the viewport's corner
-        // is taken off first.
-        const float sx = 2.0f / width, sy = 2.0f / height;
-        glUniform4f(program.pixelToClip, sx, sy,
-                    (kPixelCentreShift - static_cast<float>(viewport_.X)) * sx - 1.0f,
-                    (kPixelCentreShift - static_cast<float>(viewport_.Y)) * sy - 1.0f);
-    } else {
+    uploadTargetConventions(program.conventions, viewport_);
+    if (!layout.pretransformed) {
         D3DXMATRIX worldViewProjection = D3DXMATRIX(world_) * D3DXMATRIX(view_) * D3DXMATRIX(projection_);
         glUniformMatrix4fv(program.worldViewProjection, 1, GL_FALSE, &worldViewProjection.m[0][0]);
-        glUniform2f(program.clipShift, 2.0f * kPixelCentreShift / width, 2.0f * kPixelCentreShift / height);
     }
     // Without sprites a point is one pixel whatever POINTSIZE holds.
     float pointSize = 1.0f;

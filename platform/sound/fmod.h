@@ -44,6 +44,9 @@ typedef unsigned int FMOD_MODE;
 #define FMOD_SOFTWARE 0x00000040u
 #define FMOD_CREATESTREAM 0x00000080u
 
+typedef unsigned int FMOD_TIMEUNIT;
+#define FMOD_TIMEUNIT_MS 0x00000001u
+
 enum FMOD_CHANNELINDEX {
   FMOD_CHANNEL_FREE = -1,   // take a free channel
   FMOD_CHANNEL_REUSE = -2,  // reuse the channel passed in, if it is live
@@ -113,6 +116,9 @@ class Sound {
  public:
   FMOD_RESULT setUserData(void* userdata);
   FMOD_RESULT getUserData(void** userdata);
+  // The playing time of the whole file, known from when it was opened (0
+  // when the file does not tell). Only FMOD_TIMEUNIT_MS is understood.
+  FMOD_RESULT getLength(unsigned int* length, FMOD_TIMEUNIT lengthtype);
   // Stops the channels playing this sound (without an end report) and frees it.
   FMOD_RESULT release();
 

@@ -1,7 +1,5 @@
 // The library's entry points: each checks its arguments and hands over to
 // the system, the mixer or the spectrum analyser.
-#include <vector>
-
 #include "platform/sound/fmod.h"
 #include "platform/sound/sdl_output.h"
 #include "platform/sound/sound_system.h"
@@ -57,6 +55,12 @@ FMOD_RESULT Sound::setUserData(void* userdata) {
 FMOD_RESULT Sound::getUserData(void** userdata) {
   if (!userdata) return FMOD_ERR_INVALID_PARAM;
   *userdata = StreamSound::from(this)->userData;
+  return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getLength(unsigned int* length, FMOD_TIMEUNIT lengthtype) {
+  if (!length || lengthtype != FMOD_TIMEUNIT_MS) return FMOD_ERR_INVALID_PARAM;
+  *length = StreamSound::from(this)->lengthMs;
   return FMOD_OK;
 }
 
@@ -135,10 +139,11 @@ FMOD_RESULT Channel::getSpectrum(float* spectrumarray, int numvalues, int channe
   SoundSystem* system = nullptr;
   sound::Mixer* mixer = mixerOf(this, &id, &system);
   if (!mixer) return FMOD_ERR_INVALID_HANDLE;
-  std::vector<float> samples(2 * numvalues);
-  const FMOD_RESULT result = mixer->history(id, channeloffset, 2 * numvalues, samples.data());
+  sound::SpectrumAnalyzer& analyzer = system->spectrum();
+  float* samples = analyzer.sampleBuffer(numvalues);
+  const FMOD_RESULT result = mixer->history(id, channeloffset, 2 * numvalues, samples);
   if (result != FMOD_OK) return result;
-  system->spectrum().analyze(samples.data(), numvalues, windowtype, spectrumarray);
+  analyzer.analyze(samples, numvalues, windowtype, spectrumarray);
   return FMOD_OK;
 }
 

@@ -163,12 +163,11 @@ float Mixer::volume() {
   return volume_;
 }
 
-std::vector<EndEvent> Mixer::takeEndEvents() {
-  std::vector<EndEvent> taken;
-  taken.reserve(slots_.size());
+void Mixer::takeEndEvents(std::vector<EndEvent>* taken) {
+  taken->clear();
+  if (taken->capacity() < slots_.size()) taken->reserve(slots_.size());
   std::lock_guard<std::mutex> lock(mutex_);
-  taken.swap(events_);  // events_ keeps the reserved capacity of `taken`
-  return taken;
+  taken->swap(events_);  // events_ keeps the reserved capacity of *taken
 }
 
 bool Mixer::endCallback(const EndEvent& event, FMOD_CHANNEL_CALLBACK* callback) {

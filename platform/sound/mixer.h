@@ -12,7 +12,7 @@
 
 #include "platform/sound/audio_output.h"
 #include "platform/sound/fmod.h"
-#include "platform/sound/frame_buffers.h"
+#include "platform/sound/audio_frame_queues.h"
 #include "platform/sound/stream_decoder.h"
 
 namespace sound {
@@ -61,8 +61,10 @@ class Mixer : public MixSource {
   void setVolume(float volume);
   float volume();
 
-  // Ends noticed since the last call.
-  std::vector<EndEvent> takeEndEvents();
+  // Replaces *taken with the ends noticed since the last call. The two lists
+  // trade places and keep their room: a caller that hands in the same list
+  // every time allocates nothing after the first.
+  void takeEndEvents(std::vector<EndEvent>* taken);
   // The callback of an ended channel, if the event still stands.
   bool endCallback(const EndEvent& event, FMOD_CHANNEL_CALLBACK* callback);
   // Frees the channel of an event that still stands.

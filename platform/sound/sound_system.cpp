@@ -52,9 +52,11 @@ FMOD_RESULT SoundSystem::openStream(const char* name, FMOD::Sound** sound) {
   if (!name || !sound) return FMOD_ERR_INVALID_PARAM;
   if (!mixer_) return FMOD_ERR_UNINITIALIZED;
   const std::string path = resolvePath(name);
-  const FMOD_RESULT result = StreamDecoder::probe(path);
+  unsigned int lengthMs = 0;
+  const FMOD_RESULT result = StreamDecoder::probe(path, &lengthMs);
   if (result != FMOD_OK) return result;
   sounds_.push_back(std::make_unique<StreamSound>(this, path));
+  sounds_.back()->lengthMs = lengthMs;
   *sound = sounds_.back().get();
   return FMOD_OK;
 }
@@ -92,7 +94,12 @@ FMOD_RESULT SoundSystem::play(FMOD_CHANNELINDEX index, FMOD::Sound* sound, bool 
 
 FMOD_RESULT SoundSystem::deliverEnds() {
   if (!mixer_) return FMOD_ERR_UNINITIALIZED;
-  for (const EndEvent& event : mixer_->takeEndEvents()) {
+  // Taken out of the member while the callbacks run, so that a callback that
+  // updates the system again cannot change the list being walked.
+  std::vector<EndEvent> ends;
+  ends.swap(ends_);
+  mixer_->takeEndEvents(&ends);
+  for (const EndEvent& event : ends) {
     if (!mixer_) break;  // a callback closed the system
     FMOD_CHANNEL_CALLBACK callback = nullptr;
     if (!mixer_->endCallback(event, &callback)) continue;
@@ -102,6 +109,7 @@ FMOD_RESULT SoundSystem::deliverEnds() {
     }
     if (mixer_) mixer_->releaseEnded(event);
   }
+  ends_.swap(ends);  // its room serves the next update
   return FMOD_OK;
 }
 

@@ -26,6 +26,7 @@ class StreamSound : public FMOD::Sound {
   SoundSystem* const owner;
   const std::string path;
   void* userData = nullptr;
+  unsigned int lengthMs = 0;  // 0: not known
 };
 
 class MasterGroup : public FMOD::ChannelGroup {
@@ -67,6 +68,7 @@ class SoundSystem : public FMOD::System {
   std::unique_ptr<DecoderThread> decoder_;
   std::unique_ptr<AudioOutput> output_;
   std::vector<std::unique_ptr<StreamSound>> sounds_;
+  std::vector<EndEvent> ends_;  // reused by every update
   SpectrumAnalyzer spectrum_;
   MasterGroup master_{this};
 };

@@ -41,7 +41,7 @@ std::vector<float> makeWindow(FMOD_DSP_FFT_WINDOW type, int length) {
 }
 
 struct SpectrumAnalyzer::Transform {
-  explicit Transform(int bands) : size(2 * bands) {
+  explicit Transform(int bands) : size(2 * bands), samples(2 * bands) {
     input = fftwf_alloc_real(size);
     output = fftwf_alloc_complex(size / 2 + 1);
     std::lock_guard<std::mutex> lock(plannerMutex());
@@ -60,6 +60,7 @@ struct SpectrumAnalyzer::Transform {
   fftwf_complex* output;
   fftwf_plan plan;
   std::map<int, std::vector<float>> windows;  // by window type
+  std::vector<float> samples;                  // the callers' sample buffer
 };
 
 SpectrumAnalyzer::SpectrumAnalyzer() = default;
@@ -74,6 +75,8 @@ SpectrumAnalyzer::Transform& SpectrumAnalyzer::transform(int bands) {
   if (!slot) slot = std::make_unique<Transform>(bands);
   return *slot;
 }
+
+float* SpectrumAnalyzer::sampleBuffer(int bands) { return transform(bands).samples.data(); }
 
 void SpectrumAnalyzer::analyze(const float* samples, int bands, FMOD_DSP_FFT_WINDOW window,
                                float* out) {

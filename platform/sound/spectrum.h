@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/sound/fmod.h"
-#include "platform/sound/frame_buffers.h"
+#include "platform/sound/audio_frame_queues.h"
 
 namespace sound {
 
@@ -27,7 +27,11 @@ class SpectrumAnalyzer {
   static bool validBandCount(int bands);
 
   // samples: 2 * bands values, oldest first. out: `bands` magnitudes.
+  // Allocates only the first time a band count or a window is used.
   void analyze(const float* samples, int bands, FMOD_DSP_FFT_WINDOW window, float* out);
+  // Room for the 2 * bands samples of one analysis, kept for reuse, so that
+  // a caller who asks for a spectrum every frame allocates nothing.
+  float* sampleBuffer(int bands);
 
  private:
   struct Transform;

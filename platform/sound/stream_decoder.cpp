@@ -1,8 +1,10 @@
 #include "platform/sound/stream_decoder.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <mpg123.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
@@ -36,18 +38,48 @@ void requestStereoFloat(mpg123_handle* mpg) {
     mpg123_format(mpg, rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
 }
 
-// A decoder handle on the file, giving stereo float; null with *error set.
-mpg123_handle* openHandle(const std::string& path, long extraFlags, FMOD_RESULT* error) {
-  if (!fileExists(path)) return *error = FMOD_ERR_FILE_NOTFOUND, nullptr;
+// The file opened for reading. Only a regular file is opened at all, and
+// without waiting, so that a named pipe or a device put in its place in the
+// meantime cannot block the open or the reads: that is refused as not found.
+// -1 with *error set.
+int openRegularFile(const std::string& path, FMOD_RESULT* error) {
+  if (!fileExists(path)) return *error = FMOD_ERR_FILE_NOTFOUND, -1;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return *error = FMOD_ERR_FILE_BAD, -1;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return *error = FMOD_ERR_FILE_NOTFOUND, -1;
+  }
+  return fd;
+}
+
+void closeHandle(mpg123_handle* mpg, int fd) {
+  if (mpg) {
+    mpg123_close(mpg);
+    mpg123_delete(mpg);
+  }
+  if (fd >= 0) ::close(fd);  // the decoder reads it but leaves it open
+}
+
+// A decoder handle on the file, giving stereo float, and in *fd the file it
+// reads; null with *error set and nothing left open.
+mpg123_handle* openHandle(const std::string& path, long extraFlags, int* fd, FMOD_RESULT* error) {
+  const int file = openRegularFile(path, error);
+  if (file < 0) return nullptr;
   initLibraryOnce();
   int status = MPG123_OK;
   mpg123_handle* mpg = mpg123_new(nullptr, &status);
-  if (!mpg) return *error = FMOD_ERR_MEMORY, nullptr;
+  if (!mpg) {
+    closeHandle(nullptr, file);
+    return *error = FMOD_ERR_MEMORY, nullptr;
+  }
   mpg123_param(mpg, MPG123_FLAGS,
                MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | extraFlags, 0.0);
   requestStereoFloat(mpg);
-  if (mpg123_open(mpg, path.c_str()) != MPG123_OK) {
+  if (mpg123_open_fd(mpg, file) != MPG123_OK) {
     mpg123_delete(mpg);
+    closeHandle(nullptr, file);
     return *error = FMOD_ERR_FILE_BAD, nullptr;
   }
   long rate = 0;
@@ -55,22 +87,35 @@ mpg123_handle* openHandle(const std::string& path, long extraFlags, FMOD_RESULT*
   int encoding = 0;
   if (mpg123_getformat(mpg, &rate, &channels, &encoding) != MPG123_OK || channels != 2 ||
       encoding != MPG123_ENC_FLOAT_32) {
-    mpg123_close(mpg);
-    mpg123_delete(mpg);
+    closeHandle(mpg, file);
     return *error = FMOD_ERR_FORMAT, nullptr;
   }
+  *fd = file;
   *error = FMOD_OK;
   return mpg;
 }
 
+// The whole file's length: exact from a header frame that counts the
+// frames, else estimated from the file's size. 0 when it cannot be told.
+unsigned int lengthInMs(mpg123_handle* mpg) {
+  long rate = 0;
+  int channels = 0;
+  int encoding = 0;
+  const off_t samples = mpg123_length(mpg);
+  if (samples <= 0 || mpg123_getformat(mpg, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
+    return 0;
+  return static_cast<unsigned int>(static_cast<long long>(samples) * 1000 / rate);
+}
+
 }  // namespace
 
-FMOD_RESULT StreamDecoder::probe(const std::string& path) {
+FMOD_RESULT StreamDecoder::probe(const std::string& path, unsigned int* lengthMs) {
   FMOD_RESULT error = FMOD_OK;
   // Other files can hold what looks like a run of frames (executables pass
   // as layer I); without resynchronisation and with layer III required, they
   // fail within the first few.
-  mpg123_handle* mpg = openHandle(path, MPG123_NO_RESYNC, &error);
+  int fd = -1;
+  mpg123_handle* mpg = openHandle(path, MPG123_NO_RESYNC, &fd, &error);
   if (!mpg) return error;
   int frames = 0;
   int status = MPG123_OK;
@@ -84,9 +129,10 @@ FMOD_RESULT StreamDecoder::probe(const std::string& path) {
     if (mpg123_info(mpg, &info) != MPG123_OK || info.layer != 3) break;  // MPEG layer III only
     ++frames;
   }
-  mpg123_close(mpg);
-  mpg123_delete(mpg);
+  const unsigned int length = lengthInMs(mpg);
+  closeHandle(mpg, fd);
   if (frames == 0 || (frames < kProbeFrames && status != MPG123_DONE)) return FMOD_ERR_FORMAT;
+  if (lengthMs) *lengthMs = length;
   return FMOD_OK;
 }
 
@@ -110,7 +156,7 @@ std::unique_ptr<StreamDecoder> StreamDecoder::open(const std::string& path,
 FMOD_RESULT StreamDecoder::start(const std::string& path, int outputRate) {
   path_ = path;
   FMOD_RESULT error = FMOD_OK;
-  mpg_ = openHandle(path, 0, &error);
+  mpg_ = openHandle(path, 0, &fd_, &error);
   if (!mpg_) return error;
   long rate = 0;
   int channels = 0;
@@ -127,10 +173,7 @@ FMOD_RESULT StreamDecoder::start(const std::string& path, int outputRate) {
 
 StreamDecoder::~StreamDecoder() {
   if (converter_) SDL_FreeAudioStream(converter_);
-  if (mpg_) {
-    mpg123_close(mpg_);
-    mpg123_delete(mpg_);
-  }
+  closeHandle(mpg_, fd_);
 }
 
 // Decodes at least one frame's worth into the converter. False when the file

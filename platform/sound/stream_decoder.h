@@ -16,12 +16,14 @@ class StreamDecoder {
  public:
   // Opens the file and checks that its first frame decodes. On failure
   // returns null and sets *error (FMOD_ERR_FILE_NOTFOUND, FMOD_ERR_FORMAT...).
+  // Anything but a regular file is not found, and never waited for.
   static std::unique_ptr<StreamDecoder> open(const std::string& path,
                                              int outputRate,
                                              FMOD_RESULT* error);
   // Checks, without keeping anything open, that the file is MP3 music: its
   // first frames (up to kProbeFrames) must follow one another without damage.
-  static FMOD_RESULT probe(const std::string& path);
+  // When it is, *lengthMs (if given) gets the whole file's playing time.
+  static FMOD_RESULT probe(const std::string& path, unsigned int* lengthMs = nullptr);
   static constexpr int kProbeFrames = 64;
 
   ~StreamDecoder();
@@ -41,6 +43,7 @@ class StreamDecoder {
 
   std::string path_;
   mpg123_handle_struct* mpg_ = nullptr;
+  int fd_ = -1;  // the file mpg_ reads
   _SDL_AudioStream* converter_ = nullptr;
   int fileRate_ = 0;
   int stalls_ = 0;

@@ -3,7 +3,6 @@
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
 #include "platform/win/window_layer.h"
-#include "resources/resources.h"
 
 #include <SDL.h>
 
@@ -34,10 +33,7 @@ BYTE modifierFlags()
 
 HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR tableName)
 {
-    const auto id = reinterpret_cast<std::uintptr_t>(tableName);
-    if (instance != GetModuleHandleW(nullptr) || id > 0xFFFF)
-        return nullptr;
-    const AcceleratorResource* table = findAcceleratorResource(static_cast<int>(id));
+    const AcceleratorResource* table = findAcceleratorResource(programResourceId(instance, tableName));
     if (table == nullptr)
         return nullptr;
     static std::map<int, HACCEL__> loaded;
@@ -53,8 +49,7 @@ int TranslateAcceleratorW(HWND window, HACCEL table, MSG* msg)
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
         return 0;
     const BYTE modifiers = modifierFlags();
-    for (int i = 0; i < table->table->count; ++i) {
-        const ACCEL& entry = table->table->entries[i];
+    for (const ACCEL& entry : table->table->entries) {
         if (!(entry.fVirt & FVIRTKEY) || entry.key != msg->wParam)
             continue;
         if ((entry.fVirt & (FSHIFT | FCONTROL | FALT)) != modifiers)

@@ -3,14 +3,20 @@
 
 #include "platform/win/dialogs.h"
 
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include "platform/win/window_handle.h"
@@ -60,13 +66,97 @@ void keepAboveOwner(GtkWidget* dialog, HWND owner)
     g_object_unref(ownerWindow);
 }
 
+// The signals that ask the program to end. Outside a dialog the message loop
+// sees them as the quit message: SDL's handler notes them and the loop's next
+// pump delivers them. A modal dialog runs GTK's loop instead, which pumps
+// nothing of SDL's, so while it is up a handler of its own answers them.
+const int kTerminationSignals[] = {SIGTERM, SIGINT};
+
+// While it lives, a termination request answers the dialog as Cancel does.
+// The signal handler only writes a byte to a pipe; the dialog's loop watches
+// the pipe and gives the answer. The handlers found are put back at the end.
+class CancelOnTermination {
+public:
+    explicit CancelOnTermination(GtkWidget* dialog)
+    {
+        if (!requestPipeReady())
+            return;
+        drainRequests();
+        watch_ = g_unix_fd_add(requestPipe_[0], G_IO_IN, answerCancel, dialog);
+        struct sigaction action = {};
+        action.sa_handler = noteRequest;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+            sigaction(kTerminationSignals[i], &action, &previous_[i]);
+    }
+
+    ~CancelOnTermination()
+    {
+        if (watch_ == 0)
+            return;
+        for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+            sigaction(kTerminationSignals[i], &previous_[i], nullptr);
+        g_source_remove(watch_);
+    }
+
+    CancelOnTermination(const CancelOnTermination&) = delete;
+    CancelOnTermination& operator=(const CancelOnTermination&) = delete;
+
+private:
+    static bool requestPipeReady()
+    {
+        static const bool ready = pipe2(requestPipe_, O_CLOEXEC | O_NONBLOCK) == 0;
+        return ready;
+    }
+
+    static void drainRequests()
+    {
+        char bytes[16];
+        while (read(requestPipe_[0], bytes, sizeof bytes) > 0) {
+        }
+    }
+
+    static void noteRequest(int)
+    {
+        const int savedErrno = errno;
+        const char byte = 1;
+        [[maybe_unused]] ssize_t written = write(requestPipe_[1], &byte, 1);
+        errno = savedErrno;
+    }
+
+    static gboolean answerCancel(gint, GIOCondition, gpointer dialog)
+    {
+        drainRequests();
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        return G_SOURCE_CONTINUE;
+    }
+
+    static inline int requestPipe_[2] = {-1, -1};
+    guint watch_ = 0;
+    struct sigaction previous_[std::size(kTerminationSignals)] = {};
+};
+
+// A termination request that came before the dialog and still waits for the
+// message loop.
+bool terminationPending() { return SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_QuitRequested(); }
+
 // Runs the dialog modally, destroys it and lets GTK take it off the screen.
+// A termination request, before or while it shows, answers Cancel.
 int runModal(GtkWidget* dialog, HWND owner)
 {
+    if (terminationPending()) {
+        gtk_widget_destroy(dialog);
+        return GTK_RESPONSE_CANCEL;
+    }
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     keepAboveOwner(dialog, owner);
-    int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    int response = GTK_RESPONSE_CANCEL;
+    {
+        CancelOnTermination cancelOnTermination(dialog);
+        response = gtk_dialog_run(GTK_DIALOG(dialog));
+    }
     gtk_widget_destroy(dialog);
     while (gtk_events_pending())
         gtk_main_iteration();

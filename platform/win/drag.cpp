@@ -6,6 +6,7 @@
 #include "platform/win/window_layer.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -31,6 +32,16 @@ bool queryPointer(PointerState& state)
     return true;
 }
 
+// Makes SDL's connection take in every event the server has sent it so far.
+void fetchPendingEvents(HWND window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window->sdl, &info) && info.subsystem == SDL_SYSWM_X11)
+        XSync(info.info.x11.display, False);
+    SDL_PumpEvents();
+}
+
 } // namespace
 
 void beginCaptionDrag(HWND window)
@@ -39,10 +50,36 @@ void beginCaptionDrag(HWND window)
     if (window == nullptr || window->destroyed || !queryPointer(pointer) || !pointer.leftButtonDown)
         return;
     window->dragging = true;
+    window->dragReleased = false;
     window->dragPointerX = window->leftPressRecorded ? window->leftPressRootX : pointer.rootX;
     window->dragPointerY = window->leftPressRecorded ? window->leftPressRootY : pointer.rootY;
     window->leftPressRecorded = false;
     SDL_GetWindowPosition(window->sdl, &window->dragWindowX, &window->dragWindowY);
+    discardPointerMessages(window);
+}
+
+namespace {
+
+void followPointer(HWND window, const PointerState& pointer)
+{
+    const int x = window->dragWindowX + pointer.rootX - window->dragPointerX;
+    const int y = window->dragWindowY + pointer.rootY - window->dragPointerY;
+    int currentX = 0, currentY = 0;
+    SDL_GetWindowPosition(window->sdl, &currentX, &currentY);
+    if (x != currentX || y != currentY)
+        SDL_SetWindowPosition(window->sdl, x, y);
+}
+
+} // namespace
+
+void endCaptionDrag(HWND window)
+{
+    if (!window->dragging)
+        return;
+    PointerState pointer;
+    if (queryPointer(pointer))
+        followPointer(window, pointer);
+    window->dragging = false;
 }
 
 void stepCaptionDrags()
@@ -51,15 +88,18 @@ void stepCaptionDrags()
         if (!window->dragging)
             return;
         PointerState pointer;
-        if (!queryPointer(pointer) || !pointer.leftButtonDown) {
-            window->dragging = false;
+        if (!queryPointer(pointer) || window->dragReleased) {
+            endCaptionDrag(window);
             return;
         }
-        const int x = window->dragWindowX + pointer.rootX - window->dragPointerX;
-        const int y = window->dragWindowY + pointer.rootY - window->dragPointerY;
-        int currentX = 0, currentY = 0;
-        SDL_GetWindowPosition(window->sdl, &currentX, &currentY);
-        if (x != currentX || y != currentY)
-            SDL_SetWindowPosition(window->sdl, x, y);
+        followPointer(window, pointer);
+        if (pointer.leftButtonDown)
+            return;
+        // X reports the button up, but SDL's connection may still carry the
+        // last moves and the release. They are fetched now and taken in by
+        // the next poll while the drag still runs, so no move leaks out
+        // after it; the release ends it, or else that poll does.
+        window->dragReleased = true;
+        fetchPendingEvents(window);
     });
 }

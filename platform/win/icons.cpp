@@ -1,7 +1,6 @@
 // Icons of the program's resources, given to SDL as the window's icon.
 #include "platform/win/window.h"
 #include "platform/win/window_layer.h"
-#include "resources/resources.h"
 
 #include <SDL.h>
 
@@ -13,10 +12,7 @@ struct HICON__ {
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name)
 {
-    const auto id = reinterpret_cast<std::uintptr_t>(name);
-    if (instance != GetModuleHandleW(nullptr) || id > 0xFFFF)
-        return nullptr;
-    const PictureResource* picture = findIconResource(static_cast<int>(id));
+    const PictureResource* picture = findIconResource(programResourceId(instance, name));
     if (picture == nullptr)
         return nullptr;
     // Icons are shared resources of the module: one handle each, never freed.
@@ -30,15 +26,8 @@ void setWindowIcon(SDL_Window* sdl, HICON icon)
 {
     if (icon == nullptr)
         return;
-    const PictureResource& picture = *icon->picture;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (surface == nullptr)
-        return;
-    for (int y = 0; y < picture.height; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < picture.width; ++x)
-            row[x] = pixelOf(picture, x, y);
+    if (SDL_Surface* surface = surfaceOf(*icon->picture)) {
+        SDL_SetWindowIcon(sdl, surface);
+        SDL_FreeSurface(surface);
     }
-    SDL_SetWindowIcon(sdl, surface);
-    SDL_FreeSurface(surface);
 }

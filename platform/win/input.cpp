@@ -93,6 +93,17 @@ void postPointerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     PostMessageW(window, message, wParam, lParam);
 }
 
+// SDL reports the pointer leaving a window as a move to the window's edge,
+// queued right before the leave itself. The classic window hears no move
+// when the pointer leaves it, so that one is not passed on.
+bool isMoveOfALeave(const SDL_MouseMotionEvent& motion)
+{
+    SDL_Event next;
+    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE &&
+           next.window.windowID == motion.windowID;
+}
+
 // Remembers where a left press happened, for a caption drag it may start.
 void recordLeftPress(HWND window, const SDL_Event& event)
 {
@@ -164,7 +175,10 @@ void translateEvent(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: translateKey(event.key); break;
     case SDL_MOUSEMOTION:
-        if (HWND window = windowFromSdlId(event.motion.windowID))
+        // A drag owns the pointer, as the classic move loop does: the window
+        // hears nothing of the moves, so its cursor and zones stay put.
+        if (HWND window = windowFromSdlId(event.motion.windowID);
+            window != nullptr && !window->dragging && !isMoveOfALeave(event.motion))
             postPointerMessage(window, WM_MOUSEMOVE, mouseKeyState(event.motion.state),
                                packPoint(event.motion.x, event.motion.y));
         break;
@@ -172,6 +186,8 @@ void translateEvent(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP: {
         HWND window = windowFromSdlId(event.button.windowID);
         const UINT message = buttonMessage(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
+        if (window != nullptr && event.button.button == SDL_BUTTON_LEFT && event.type == SDL_MOUSEBUTTONUP)
+            endCaptionDrag(window);
         if (window != nullptr && event.button.button == SDL_BUTTON_LEFT)
             recordLeftPress(window, event);
         if (window != nullptr && message != WM_NULL)

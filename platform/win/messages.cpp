@@ -6,6 +6,7 @@
 #include "platform/win/window_layer.h"
 
 #include <SDL.h>
+#include <glib.h>
 
 #include <atomic>
 #include <deque>
@@ -31,8 +32,14 @@ bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
+// The sources of the default GLib main context (the session bus's among
+// them) that are ready get their turn here, on the thread that polls the
+// queue: one iteration, which never waits.
+void dispatchGLibSources() { g_main_context_iteration(nullptr, FALSE); }
+
 void takeSystemInput()
 {
+    dispatchGLibSources();
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
     SDL_Event event;
@@ -102,6 +109,14 @@ LRESULT DispatchMessageW(const MSG* msg)
     if (msg == nullptr || msg->hwnd == nullptr)
         return 0;
     return callWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void discardPointerMessages(HWND window)
+{
+    std::lock_guard<std::mutex> guard(queueLock);
+    std::erase_if(queue, [&](const MSG& msg) {
+        return msg.hwnd == window && (msg.message == WM_MOUSEMOVE || msg.message == WM_SETCURSOR);
+    });
 }
 
 void rememberPointer(int screenX, int screenY)

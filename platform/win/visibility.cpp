@@ -2,14 +2,11 @@
 // connection when the window is mapped, unmapped or covered; the render
 // thread reads the result through GetClipBox.
 #include "platform/win/device_context.h"
+#include "platform/win/gdi_handles.h"
 #include "platform/win/window_layer.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
-
-struct HDC__ {
-    HWND window;
-};
 
 void watchVisibility(HWND window)
 {
@@ -67,24 +64,17 @@ void pumpVisibilityEvents()
     }
 }
 
-HDC GetWindowDC(HWND window)
-{
-    if (window == nullptr)
-        return nullptr;
-    return new HDC__{window};
-}
-
-int ReleaseDC(HWND, HDC dc)
-{
-    delete dc;
-    return 1;
-}
-
 int GetClipBox(HDC dc, RECT* box)
 {
-    if (dc == nullptr || box == nullptr || dc->window->destroyed)
+    HWND window = nullptr;
+    {
+        const auto lock = lockGdi();
+        HDC found = findDc(dc);
+        if (found != nullptr && found->kind == DcKind::Window)
+            window = found->window;
+    }
+    if (window == nullptr || box == nullptr || window->destroyed)
         return ERROR;
-    HWND window = dc->window;
     if (!window->mapped || window->minimized || window->fullyObscured) {
         *box = RECT{0, 0, 0, 0};
         return NULLREGION;

@@ -20,6 +20,7 @@ using LRESULT = std::intptr_t;
 using ATOM = WORD;
 using LONG_PTR = std::intptr_t;
 using LPCWSTR = const char16_t*;
+using COLORREF = DWORD; // 0x00BBGGRR
 
 // GTK's headers define these too, with the same values.
 #ifndef TRUE
@@ -71,6 +72,8 @@ using HACCEL = HACCEL__*;
 using HBITMAP = HBITMAP__*;
 using HBRUSH = HBRUSH__*;
 using HMENU = HMENU__*;
+// Any drawing object: a bitmap or a region.
+using HGDIOBJ = void*;
 
 // A window procedure.
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);

@@ -19,6 +19,8 @@ struct HWND__ {
     std::u16string className;
     bool destroyed = false;
     bool needsPaint = false;
+    // The region given by SetWindowRgn, owned by the window; null: no shape.
+    HRGN region = nullptr;
 
     // Visibility, written by the UI thread as X reports it and read by the
     // render thread's visibility test.
@@ -31,6 +33,7 @@ struct HWND__ {
     // A drag started from the caption: the pointer's root position and the
     // window's position when it began.
     bool dragging = false;
+    bool dragReleased = false; // X saw the button come up; the drag ends at the next poll
     int dragPointerX = 0, dragPointerY = 0;
     int dragWindowX = 0, dragWindowY = 0;
     // Where the left button last went down, in screen coordinates. A drag

@@ -1,11 +1,13 @@
 // The desktop's warning box and open-file dialog, answered from inside GTK's
 // own loop the way a user would: by pressing a button once the dialog shows.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <functional>
 #include <string>
 
@@ -183,6 +185,94 @@ TEST_F(DesktopDialogs, FileDialogFiltersStartsWhereAskedAndKeepsThePreviousChoic
     EXPECT_EQ(preselected, choice);
     EXPECT_EQ(request.file, choice);
     EXPECT_EQ(visibleDialog(), nullptr);
+}
+
+// Sends SIGTERM to the process once a dialog shows, then waits a second for
+// the dialog to go; one still up by then is closed and marked ignored.
+struct Termination {
+    bool sent = false;
+    int ticksAfter = 0;
+    bool ignored = false;
+};
+
+gboolean terminateOnceADialogShows(gpointer data)
+{
+    auto* termination = static_cast<Termination*>(data);
+    GtkWidget* dialog = visibleDialog();
+    if (!dialog)
+        return G_SOURCE_CONTINUE;
+    if (!termination->sent) {
+        termination->sent = true;
+        std::raise(SIGTERM);
+        return G_SOURCE_CONTINUE;
+    }
+    if (++termination->ticksAfter < 50)
+        return G_SOURCE_CONTINUE;
+    termination->ignored = true;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+    return G_SOURCE_REMOVE;
+}
+
+volatile std::sig_atomic_t terminationsSeenByTheProgram = 0;
+
+// The program ends on SIGTERM through a handler of its own, which a modal
+// dialog's loop never gives a turn: while a dialog is up, the request answers
+// it as Cancel would, and once it has gone the program's handler is back.
+TEST_F(DesktopDialogs, ATerminationRequestAnswersEitherDialogAsCancel)
+{
+    struct sigaction programs = {};
+    programs.sa_handler = [](int) { terminationsSeenByTheProgram = terminationsSeenByTheProgram + 1; };
+    sigemptyset(&programs.sa_mask);
+    struct sigaction before = {};
+    sigaction(SIGTERM, &programs, &before);
+
+    OpenFileRequest request;
+    const std::function<bool()> prompts[] = {
+        [&] { return dialogs.askRetry(nullptr, u"Nie znaleziono płyty", u"Trzeci świat"); },
+        [&] { return dialogs.chooseFile(request); },
+    };
+    for (const std::function<bool()>& prompt : prompts) {
+        Termination termination;
+        const guint source = g_timeout_add(20, terminateOnceADialogShows, &termination);
+        EXPECT_FALSE(prompt());
+        EXPECT_TRUE(termination.sent);
+        EXPECT_FALSE(termination.ignored);
+        if (!termination.ignored)
+            g_source_remove(source);
+    }
+    EXPECT_EQ(visibleDialog(), nullptr);
+    EXPECT_EQ(terminationsSeenByTheProgram, 0);
+
+    std::raise(SIGTERM);
+    EXPECT_EQ(terminationsSeenByTheProgram, 1);
+    sigaction(SIGTERM, &before, nullptr);
+}
+
+// A request that came before the dialog and waits for the message loop
+// answers Cancel without showing anything, and stays for the loop.
+TEST_F(DesktopDialogs, ATerminationRequestFromBeforeAnswersCancelAtOnce)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+
+    bool shown = false;
+    const guint watch = g_timeout_add(
+        20,
+        [](gpointer seen) {
+            if (GtkWidget* box = visibleDialog()) {
+                *static_cast<bool*>(seen) = true;
+                gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+            }
+            return gboolean(G_SOURCE_CONTINUE);
+        },
+        &shown);
+    EXPECT_FALSE(dialogs.askRetry(nullptr, u"Nie znaleziono płyty", u"Trzeci świat"));
+    g_source_remove(watch);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(SDL_HasEvent(SDL_QUIT));
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 } // namespace

@@ -5,3 +5,9 @@ set_target_properties(x11-close-request PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CM
 
 lumnika_test(shell_e2e_test KIND e2e SOURCES e2e/shell_test.cpp)
 add_dependencies(shell_e2e_test lumnika x11-close-request demo-album)
+
+# The README's screenshot is made by a script from the real player; making it
+# here keeps the script working (the picture goes to the build folder).
+add_test(NAME readme_screenshot_e2e
+  COMMAND bash -c "LUMNIKA_BUILD_DIR='${PROJECT_BINARY_DIR}' '${PROJECT_SOURCE_DIR}/scripts/screenshot' '${PROJECT_BINARY_DIR}/test-output/screenshot.png' && test \"$(identify -format %wx%h '${PROJECT_BINARY_DIR}/test-output/screenshot.png')\" = 512x512")
+set_tests_properties(readme_screenshot_e2e PROPERTIES LABELS e2e TIMEOUT 300)

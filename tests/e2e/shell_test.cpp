@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -96,28 +99,16 @@ TEST_F(RunningPlayer, EndsOnTerminationSignal)
     expectCleanEnd();
 }
 
-// The window follows the pointer a step per pass of the message loop, so on a
-// busy machine it arrives a little after the pointer does.
-bool settlesAt(const e2e::VirtualDisplay& display, const std::string& window, int x, int y)
-{
-    for (auto waited = 0ms; waited < 5s; waited += 50ms) {
-        const auto where = display.geometry(window);
-        if (where.x == x && where.y == y)
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
-
+// The window follows the pointer while the button is down, and stays where it
+// is once the button is up.
 TEST_F(RunningPlayer, DragWithTheLeftButtonMovesTheWindow)
 {
-    display.moveTo(window, 200, 300);
-    display.xdotool("mousedown 1");
-    display.xdotool("mousemove_relative --sync -- -100 60");
-    EXPECT_TRUE(settlesAt(display, window, 384 - 100, 256 + 60));
-    display.xdotool("mousemove_relative --sync -- -50 30");
-    EXPECT_TRUE(settlesAt(display, window, 384 - 150, 256 + 90));
-    display.xdotool("mouseup 1");
+    e2e::PointerDrag drag(display, window, 200, 300);
+    drag.moveBy(-100, 60);
+    EXPECT_TRUE(display.waitForWindowAt(window, 384 - 100, 256 + 60));
+    drag.moveBy(-50, 30);
+    EXPECT_TRUE(display.waitForWindowAt(window, 384 - 150, 256 + 90));
+    drag.release();
     std::this_thread::sleep_for(300ms);
 
     // After the button is up the window stays where it is.

@@ -19,15 +19,10 @@
 #include <string>
 #include <vector>
 
-// Log lines are formatted as usual but go nowhere.
-DebugConsole& DebugConsole::instance()
-{
-    static DebugConsole quiet("/dev/null");
-    return quiet;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // A threshold above every level keeps log lines from the file.
+    DebugConsole::instance().setLevel(DebugConsole::LevelError + 1);
     if (size > UINT32_MAX)
         return 0;
     MemoryStream pack(data, static_cast<std::uint32_t>(size));

@@ -3,9 +3,10 @@
 #include "base/device_pointer.h"
 #include "archive/memory_stream.h"
 #include "effects/quad_image.h"
-#include "jpeg_picture.h"
 #include "platform/gfx/d3d9.h"
+#include "support/dds_picture.h"
 #include "support/device_fixture.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -75,31 +76,6 @@ Image imageOf(int width, int height, const std::function<std::uint32_t(int, int)
 
 Image filled(D3DCOLOR colour) { return imageOf(4, 4, [colour](int, int) { return colour; }); }
 
-// An uncompressed 32-bit DDS picture: a picture whose texels are known
-// exactly after loading.
-std::vector<BYTE> ddsOf(const Image& picture)
-{
-    std::uint32_t header[32] = {};
-    header[0] = 0x20534444; // "DDS "
-    header[1] = 124;        // header size
-    header[2] = 0x100F;     // caps, height, width, pitch, pixel format
-    header[3] = static_cast<std::uint32_t>(picture.height);
-    header[4] = static_cast<std::uint32_t>(picture.width);
-    header[5] = static_cast<std::uint32_t>(picture.width) * 4;
-    header[19] = 32;   // pixel format size
-    header[20] = 0x41; // RGB with alpha
-    header[22] = 32;   // bits per pixel
-    header[23] = 0x00FF0000;
-    header[24] = 0x0000FF00;
-    header[25] = 0x000000FF;
-    header[26] = 0xFF000000;
-    header[27] = 0x1000; // texture
-    std::vector<BYTE> bytes(sizeof header + picture.pixels.size() * 4);
-    std::memcpy(bytes.data(), header, sizeof header);
-    std::memcpy(bytes.data() + sizeof header, picture.pixels.data(), picture.pixels.size() * 4);
-    return bytes;
-}
-
 std::vector<BYTE> readFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -108,10 +84,11 @@ std::vector<BYTE> readFile(const std::string& path)
 
 Image decodeJpeg(const std::string& path)
 {
-    const RgbPicture decoded = decodeJpegFile(path);
+    const Picture decoded = readJpeg(path);
     return imageOf(decoded.width, decoded.height, [&](int x, int y) {
-        const std::uint8_t* p = &decoded.rgb[(static_cast<size_t>(y) * decoded.width + x) * 3];
-        return 0xFF000000u | (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
+        const Rgb& p = decoded.at(x, y);
+        return 0xFF000000u | (static_cast<std::uint32_t>(p.r) << 16) | (static_cast<std::uint32_t>(p.g) << 8) |
+               static_cast<std::uint32_t>(p.b);
     });
 }
 

@@ -1,14 +1,25 @@
 // The window layer against a real X server: one of the test's own, so that
 // no other test's window can cover these.
 #include "e2e/harness.h"
+#include "platform/win/gdi_handles.h"
 #include "platform/win/window_handle.h"
+#include "platform/win/window_layer.h"
 #include "platform/win/windows.h"
+#include "resources/resources.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shape.h>
+
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,11 +29,55 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace {
 
 std::vector<MSG> delivered;
+// A press asks for a caption drag, as the player's window does.
+bool dragOnPress = false;
+
+void pushMotion(HWND window, int x, int y)
+{
+    SDL_Event motion{};
+    motion.motion = SDL_MouseMotionEvent{
+        SDL_MOUSEMOTION, 0, SDL_GetWindowID(window->sdl), 0, SDL_BUTTON_LMASK, x, y, 1, 1};
+    SDL_PushEvent(&motion);
+}
 
 LRESULT recordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     delivered.push_back(MSG{window, message, wParam, lParam, 0, {0, 0}});
+    if (dragOnPress && message == WM_LBUTTONDOWN) {
+        PostMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        // A move that comes in after the press but before the drag begins.
+        pushMotion(window, GET_X_LPARAM(lParam) + 3, GET_Y_LPARAM(lParam));
+    }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Left, top, right, bottom.
+using Box = std::array<long, 4>;
+
+std::vector<Box> rectanglesOf(HRGN region)
+{
+    const auto lock = lockGdi();
+    std::vector<Box> boxes;
+    if (HRGN found = findRegion(region))
+        for (const RECT& r : found->shape.rectangles())
+            boxes.push_back({r.left, r.top, r.right, r.bottom});
+    return boxes;
+}
+
+// X shows a cursor's colours premultiplied by their alpha.
+unsigned long premultiplied(std::uint32_t argb)
+{
+    const std::uint32_t alpha = argb >> 24;
+    std::uint32_t result = alpha << 24;
+    for (int shift : {0, 8, 16})
+        result |= (((argb >> shift) & 0xFF) * alpha + 127) / 255 << shift;
+    return result;
+}
+
+bool regionAlive(HRGN region)
+{
+    const auto lock = lockGdi();
+    return findRegion(region) != nullptr;
 }
 
 class RealWindow : public ::testing::Test {
@@ -39,10 +94,12 @@ protected:
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = u"LayerTest";
         RegisterClassExW(&windowClass);
+        useProgramResources(&programResources);
     }
 
     void SetUp() override
     {
+        dragOnPress = false;
         window = make(100, 100, 300, 200);
         if (window == nullptr)
             GTEST_SKIP() << "no X display";
@@ -60,6 +117,9 @@ protected:
 
     static void TearDownTestSuite()
     {
+        if (testConnection != nullptr)
+            XCloseDisplay(testConnection);
+        testConnection = nullptr;
         SDL_Quit();
         delete display;
         display = nullptr;
@@ -119,12 +179,57 @@ protected:
 
     Uint32 sdlId() const { return SDL_GetWindowID(window->sdl); }
 
+    // The test's own connection to the display, apart from the layer's.
+    static Display* xDisplay()
+    {
+        if (testConnection == nullptr)
+            testConnection = XOpenDisplay(display->name().c_str());
+        return testConnection;
+    }
+
+    // The window's X shape as the server holds it, read back on the layer's
+    // connection, so after everything the layer asked for.
+    std::vector<Box> shapeOf(HWND w, int kind)
+    {
+        int count = 0, ordering = 0;
+        XRectangle* rectangles = XShapeGetRectangles(layerDisplay(), xWindowOf(w), kind, &count, &ordering);
+        std::vector<Box> boxes;
+        for (int i = 0; i < count; ++i)
+            boxes.push_back({rectangles[i].x, rectangles[i].y, rectangles[i].x + rectangles[i].width,
+                             rectangles[i].y + rectangles[i].height});
+        if (rectangles != nullptr)
+            XFree(rectangles);
+        return boxes;
+    }
+
+    void pointerTo(int rootX, int rootY)
+    {
+        display->xdotool("mousemove " + std::to_string(rootX) + " " + std::to_string(rootY));
+    }
+
+    std::vector<UINT> messagesBetween(UINT first, UINT last)
+    {
+        std::vector<UINT> found;
+        bool inside = false;
+        for (const MSG& m : delivered) {
+            if (!inside && m.message == first)
+                inside = true;
+            else if (inside && m.message == last)
+                break;
+            else if (inside)
+                found.push_back(m.message);
+        }
+        return found;
+    }
+
     static e2e::VirtualDisplay* display;
+    static Display* testConnection;
     HWND window = nullptr;
     HWND cover = nullptr;
 };
 
 e2e::VirtualDisplay* RealWindow::display = nullptr;
+Display* RealWindow::testConnection = nullptr;
 
 TEST_F(RealWindow, ClipBoxIsEmptyWhileHiddenOrFullyCovered)
 {
@@ -222,6 +327,145 @@ TEST_F(RealWindow, KeysWithoutAFocusedWindowGoToTheMainWindow)
     const MSG down = messagesOf(WM_KEYDOWN).front();
     EXPECT_EQ(down.hwnd, window);
     EXPECT_EQ(down.wParam, VK_ESCAPE);
+}
+
+// An outline made as the player makes it, one-pixel rows combined into a
+// region: the window's bounding and input shapes become its rectangles,
+// and a click outside them never arrives.
+TEST_F(RealWindow, RegionBecomesTheShapeThatIsSeenAndClicked)
+{
+    HRGN outline = CreateRectRgn(0, 0, 0, 0);
+    for (int y = 0; y < 200; ++y) {
+        // Two runs in the upper half, one narrowing run below it.
+        const int runs[][2] = {{20 + y / 4, 120}, {y < 100 ? 150 : 120, 280 - y / 8}};
+        for (const auto& run : runs) {
+            HRGN row = CreateRectRgn(run[0], y, run[1], y + 1);
+            ASSERT_NE(CombineRgn(outline, outline, row, RGN_OR), ERROR);
+            DeleteObject(row);
+        }
+    }
+    const std::vector<Box> expected = rectanglesOf(outline);
+    ASSERT_EQ(SetWindowRgn(window, outline, TRUE), 1);
+    EXPECT_FALSE(DeleteObject(outline)) << "the window owns it now";
+    EXPECT_EQ(shapeOf(window, ShapeBounding), expected);
+    EXPECT_EQ(shapeOf(window, ShapeInput), expected);
+
+    display->xdotool("mousemove 105 250 click 1"); // window (5, 150): cut away
+    pumpFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(messagesOf(WM_LBUTTONDOWN).empty());
+    display->xdotool("mousemove 200 250 click 1"); // window (100, 150): inside
+    EXPECT_TRUE(pumpUntil([&] { return !messagesOf(WM_LBUTTONDOWN).empty(); }));
+
+    // An empty region hides everything; none gives the whole window back,
+    // and a replaced region is deleted by the window.
+    HRGN empty = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_EQ(SetWindowRgn(window, empty, FALSE), 1);
+    EXPECT_FALSE(regionAlive(outline));
+    EXPECT_TRUE(shapeOf(window, ShapeBounding).empty());
+    ASSERT_EQ(SetWindowRgn(window, nullptr, FALSE), 1);
+    EXPECT_FALSE(regionAlive(empty));
+    EXPECT_EQ(shapeOf(window, ShapeBounding), (std::vector<Box>{{0, 0, 300, 200}}));
+
+    HRGN last = CreateRectRgn(0, 0, 10, 10);
+    ASSERT_EQ(SetWindowRgn(window, last, FALSE), 1);
+    DestroyWindow(window);
+    EXPECT_FALSE(regionAlive(last)) << "the window's region goes with it";
+    EXPECT_EQ(SetWindowRgn(window, CreateRectRgn(0, 0, 1, 1), FALSE), 0);
+}
+
+// The cursor shown is the resource's picture with its hot spot, as X
+// reports the cursor over the window.
+TEST_F(RealWindow, CursorsShowTheirPictureAndHotSpot)
+{
+    int eventBase = 0, errorBase = 0;
+    ASSERT_TRUE(XFixesQueryExtension(xDisplay(), &eventBase, &errorBase));
+    pointerTo(250, 200);
+    pumpFor(std::chrono::milliseconds(100));
+
+    HINSTANCE program = GetModuleHandleW(nullptr);
+    HCURSOR previous = nullptr;
+    for (int id : {IDC_HAND_CURSOR, IDC_ARROW_CURSOR}) {
+        const PictureResource& picture = *findCursorResource(id);
+        HCURSOR cursor = LoadCursorW(program, MAKEINTRESOURCEW(id));
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(SetCursor(cursor), previous);
+        previous = cursor;
+
+        XFixesCursorImage* image = nullptr;
+        const bool shown = pumpUntil([&] {
+            if (image != nullptr)
+                XFree(image);
+            image = XFixesGetCursorImage(xDisplay());
+            return image != nullptr && image->width == 32 && image->height == 32 &&
+                   image->xhot == picture.hotSpotX && image->yhot == picture.hotSpotY;
+        });
+        ASSERT_TRUE(shown) << id;
+        int wrong = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                wrong += (image->pixels[y * 32 + x] & 0xFFFFFFFF) != premultiplied(pixelOf(picture, x, y));
+        EXPECT_EQ(wrong, 0) << id;
+        XFree(image);
+    }
+}
+
+TEST_F(RealWindow, LogicalResolutionFollowsXftDpiElseTheScreen)
+{
+    Display* x = xDisplay();
+    ASSERT_NE(x, nullptr);
+    const int screen = DefaultScreen(x);
+    const int fromScreen =
+        static_cast<int>(std::lround(DisplayHeight(x, screen) * 25.4 / DisplayHeightMM(x, screen)));
+    HDC dc = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), fromScreen);
+
+    const std::string resources = "Xft.antialias:\t1\nXft.dpi:\t120\n";
+    XChangeProperty(x, DefaultRootWindow(x), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(x, False);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 120);
+
+    XDeleteProperty(x, DefaultRootWindow(x), XA_RESOURCE_MANAGER);
+    XSync(x, False);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), fromScreen);
+    ReleaseDC(nullptr, dc);
+}
+
+// A caption drag owns the pointer as the classic move loop does: from the
+// drag's start to the release the window hears no move and is asked for no
+// cursor, so the cursor set at the start stays; it moves with the pointer.
+TEST_F(RealWindow, ADragMovesTheWindowWithoutMovesOrCursorRequests)
+{
+    dragOnPress = true;
+    pointerTo(150, 150);
+    pumpFor(std::chrono::milliseconds(100));
+    delivered.clear();
+
+    display->xdotool("mousedown 1");
+    ASSERT_TRUE(pumpUntil([&] { return window->dragging; }));
+    for (int step = 1; step <= 10; ++step) {
+        pointerTo(150 + 10 * step, 150 + 5 * step);
+        pumpFor(std::chrono::milliseconds(20));
+    }
+    display->xdotool("mouseup 1");
+    ASSERT_TRUE(pumpUntil([&] { return !messagesOf(WM_LBUTTONUP).empty(); }));
+    EXPECT_FALSE(window->dragging);
+
+    int left = 0, top = 0;
+    EXPECT_TRUE(pumpUntil([&] {
+        SDL_GetWindowPosition(window->sdl, &left, &top);
+        return left == 200 && top == 150;
+    })) << left
+        << "," << top;
+    EXPECT_EQ(messagesBetween(WM_NCLBUTTONDOWN, WM_LBUTTONUP), std::vector<UINT>{WM_SETCURSOR})
+        << "nothing but the cursor request that comes with the release";
+
+    // After the release the pointer is reported again.
+    delivered.clear();
+    pointerTo(260, 210);
+    EXPECT_TRUE(pumpUntil([&] { return !messagesOf(WM_MOUSEMOVE).empty(); }));
+    EXPECT_FALSE(messagesOf(WM_SETCURSOR).empty());
 }
 
 } // namespace

@@ -40,6 +40,68 @@ std::string testOutputDir()
     return dir;
 }
 
+namespace {
+
+template <class T>
+void letGo(T* object)
+{
+    if (object != nullptr)
+        object->Release();
+}
+
+}  // namespace
+
+DeviceObservation observeDevice(IDirect3DDevice9* device)
+{
+    DeviceObservation o;
+    for (DWORD state = 0; state < D3DRS_COUNT; ++state) {
+        DWORD value = 0;
+        device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(state), &value);
+        o.render.push_back(value);
+    }
+    for (DWORD stage = 0; stage < 8; ++stage)
+        for (DWORD type = 0; type < D3DTSS_COUNT; ++type) {
+            DWORD value = 0;
+            device->GetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(type), &value);
+            o.stages.push_back(value);
+        }
+    for (DWORD sampler = 0; sampler < 16; ++sampler)
+        for (DWORD type = 0; type < D3DSAMP_COUNT; ++type) {
+            DWORD value = 0;
+            device->GetSamplerState(sampler, static_cast<D3DSAMPLERSTATETYPE>(type), &value);
+            o.samplers.push_back(value);
+        }
+    device->GetTransform(D3DTS_WORLD, &o.world);
+    device->GetTransform(D3DTS_VIEW, &o.view);
+    device->GetTransform(D3DTS_PROJECTION, &o.projection);
+    device->GetViewport(&o.viewport);
+    device->GetFVF(&o.fvf);
+    device->GetTexture(0, &o.texture);
+    device->GetStreamSource(0, &o.stream, &o.streamOffset, &o.streamStride);
+    device->GetIndices(&o.indices);
+    letGo(o.texture);
+    letGo(o.stream);
+    letGo(o.indices);
+    return o;
+}
+
+void expectSameDevice(const DeviceObservation& before, const DeviceObservation& after)
+{
+    EXPECT_EQ(before.render, after.render);
+    EXPECT_EQ(before.stages, after.stages);
+    EXPECT_EQ(before.samplers, after.samplers);
+    EXPECT_EQ(0, std::memcmp(&before.world, &after.world, sizeof before.world));
+    EXPECT_EQ(0, std::memcmp(&before.view, &after.view, sizeof before.view));
+    EXPECT_EQ(0, std::memcmp(&before.projection, &after.projection, sizeof before.projection));
+    EXPECT_EQ(0, std::memcmp(&before.viewport, &after.viewport, sizeof before.viewport));
+    EXPECT_EQ(before.fvf, after.fvf);
+    EXPECT_EQ(before.texture, after.texture);
+    EXPECT_EQ(before.stream, after.stream);
+    EXPECT_EQ(before.streamOffset, after.streamOffset);
+    EXPECT_EQ(before.streamStride, after.streamStride);
+    EXPECT_EQ(before.indices, after.indices);
+}
+
 void DeviceTest::SetUp()
 {
     ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();

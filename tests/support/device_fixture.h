@@ -34,6 +34,21 @@ bool colorMatch(D3DCOLOR a, D3DCOLOR b, int maxDifference);
 void savePpm(const std::string& path, const Image& image);
 std::string testOutputDir();
 
+// Everything the device reports through Get*. Pointers are compared, not
+// held: the device keeps what it reports alive.
+struct DeviceObservation {
+    std::vector<DWORD> render, stages, samplers;
+    D3DMATRIX world{}, view{}, projection{};
+    D3DVIEWPORT9 viewport{};
+    DWORD fvf = 0;
+    IDirect3DBaseTexture9* texture = nullptr;
+    IDirect3DVertexBuffer9* stream = nullptr;
+    UINT streamOffset = 0, streamStride = 0;
+    IDirect3DIndexBuffer9* indices = nullptr;
+};
+DeviceObservation observeDevice(IDirect3DDevice9* device);
+void expectSameDevice(const DeviceObservation& before, const DeviceObservation& after);
+
 class DeviceTest : public ::testing::Test {
 public:
     static constexpr int kSize = 512;

@@ -1,7 +1,8 @@
 // The playback machine on the demo album: each row starts right after
 // start-up (Stopped on track 1, the panel present), runs the commands and
 // compares the log lines, the panel notifications, the current track and
-// what is heard.
+// what is heard. Track files can be moved away and back between commands,
+// as a removed stick or an unmounted share would.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using namespace audiotest;
 
 namespace {
 
-enum Command { Play, Pause, Stop, Prev, Next, TrackEnds };
+enum Command { Play, Pause, Stop, Prev, Next, TrackEnds, LoseTrackTwo, LoseAll, RestoreAll };
 
 struct Row {
     const char* name;
@@ -24,6 +25,40 @@ struct Row {
     int currentTrack; // 1..13
     Sounding heard;   // track 0: silence
 };
+
+// The lines of a step onto a track (0-based) whose file has gone.
+std::vector<std::string> failedStart(int track)
+{
+    return {"idx = " + std::to_string(track) + ", File not found.", "Stream End Callback", "[Playing] EventNext"};
+}
+
+// Next from track 1 while no file is left: twelve steps and a last failure
+// on track 1 end in Stopped.
+std::vector<std::string> lapWithoutFiles()
+{
+    std::vector<std::string> lines{"entered Playing", "[Playing] EventNext"};
+    for (int track = 1; track < 13; ++track) {
+        const std::vector<std::string> step = failedStart(track);
+        lines.insert(lines.end(), step.begin(), step.end());
+    }
+    lines.insert(lines.end(), {"idx = 0, File not found.", "none of the 13 tracks could be started",
+                               "entered Stopped"});
+    return lines;
+}
+
+std::vector<std::string> panelOfALapWithoutFiles()
+{
+    std::vector<std::string> calls{"Playing"};
+    calls.insert(calls.end(), 13, "TrackChange");
+    calls.push_back("Stopped");
+    return calls;
+}
+
+template <class T> std::vector<T> operator+(std::vector<T> first, const std::vector<T>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
 
 const Row rows[] = {
     {"PlayStartsTrackOne", {Play}, {"entered Playing"}, {"Playing"}, 1, {1, false}},
@@ -96,6 +131,24 @@ const Row rows[] = {
      {"Playing", "TrackChange", "TrackChange"},
      1,
      {1, false}},
+    {"ATrackThatCannotStartIsSkippedLikeOneThatEnded",
+     {Play, LoseTrackTwo, TrackEnds},
+     std::vector<std::string>{"entered Playing", "Stream End Callback", "[Playing] EventNext"} + failedStart(1),
+     {"Playing", "TrackChange", "TrackChange"},
+     3,
+     {3, false}},
+    {"WhenNoTrackCanStartTheAlbumStopsAfterOneLap",
+     {Play, LoseAll, Next},
+     lapWithoutFiles(),
+     panelOfALapWithoutFiles(),
+     1,
+     {0, false}},
+    {"WithTheFilesBackPlayPlaysAgain",
+     {Play, LoseAll, Next, RestoreAll, Play},
+     lapWithoutFiles() + std::vector<std::string>{"entered Playing"},
+     panelOfALapWithoutFiles() + std::vector<std::string>{"Playing"},
+     1,
+     {1, false}},
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -111,8 +164,24 @@ protected:
         case Prev: player->previousTrack(); break;
         case Next: player->nextTrack(); break;
         case TrackEnds: ASSERT_TRUE(playToTheEnd()); break;
+        case LoseTrackTwo: moveAway(trackNames(2, 2)); break;
+        case LoseAll: moveAway(trackNames()); break;
+        case RestoreAll: bringBack(); break;
         }
         mix(2048); // some sound between commands
+    }
+
+    void moveAway(const std::vector<std::string>& names)
+    {
+        fs::create_directories("away");
+        for (const std::string& name : names)
+            fs::rename(name, fs::path("away") / name);
+    }
+
+    void bringBack()
+    {
+        for (const fs::directory_entry& file : fs::directory_iterator("away"))
+            fs::rename(file.path(), file.path().filename());
     }
 };
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "allocation_counter.h"
 #include "base/debug_console.h"
 #include "audio/track_table.h"
 #include "audio_player_fixture.h"
@@ -71,24 +72,6 @@ TEST_F(TrackPosition, GoingBackToATrackLeftWhilePlayingRestartsIt)
     EXPECT_LT(difference(again, 0, first, 0, 2 * 4096), 1e-4f);
 }
 
-using StartFailure = PlayerOnDemoAlbum;
-
-TEST_F(StartFailure, ATrackThatCannotStartStaysSilentAndTheNextStepWorks)
-{
-    fs::remove(trackNames()[1]); // gone after start-up
-    player->play();
-    player->nextTrack();
-    std::vector<std::string> lines = log.take();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[2], std::string("Playback: idx = 1, ") + FMOD_ErrorString(FMOD_ERR_FILE_NOTFOUND));
-    EXPECT_EQ(sounding(), (Sounding{0, false}));
-    EXPECT_EQ(mix(4096), 0.0f);
-
-    player->nextTrack();
-    EXPECT_EQ(sounding(), (Sounding{3, false}));
-    EXPECT_GT(mix(4096), 0.01f);
-}
-
 using Spectrum = PlayerOnDemoAlbum;
 
 TEST_F(Spectrum, FollowsThePlayingOrPausedChannelAndIsZeroWhenStopped)
@@ -126,6 +109,32 @@ TEST_F(Spectrum, FollowsThePlayingOrPausedChannelAndIsZeroWhenStopped)
     EXPECT_EQ(rightAgain, right);
 }
 
+// The update runs in every pass of the message loop: once the first capture
+// has set up the analysis, it allocates nothing, playing, paused or stopped.
+TEST_F(Spectrum, UpdateAllocatesNothing)
+{
+    player->play();
+    mix(8192);
+    player->update();
+
+    long allocations = 0;
+    const auto update = [&] {
+        const long before = testsupport::allocationsOnThisThread();
+        player->update();
+        allocations += testsupport::allocationsOnThisThread() - before;
+    };
+    for (int pass = 0; pass < 10; ++pass) {
+        mix(1024);
+        update();
+    }
+    EXPECT_TRUE(player->playing);
+    player->pause();
+    update();
+    player->stop();
+    update();
+    EXPECT_EQ(allocations, 0);
+}
+
 TEST_F(Spectrum, TheUpdateThatEndsATrackAlreadyReadsTheNextTracksChannel)
 {
     player->play();
@@ -159,6 +168,59 @@ TEST_F(Volume, WheelNotchesMoveTheMasterVolumeWithinZeroAndOne)
     master->getVolume(&masterVolume);
     EXPECT_FLOAT_EQ(masterVolume, 0.06f);
     EXPECT_GT(mix(4096), 0.0f);
+}
+
+// Another follower besides the panel (the desktop's media controls): it
+// hears every state, every change of the current track, in Stopped too, and
+// every change of the volume; the panel hears no more than before.
+class Followers : public PlayerOnDemoAlbum {
+protected:
+    struct Recorder final : PlaybackObserver {
+        explicit Recorder(const AudioPlayer& followed) : player(followed) {}
+        void onPlaybackPlaying() override { calls.push_back("Playing"); }
+        void onPlaybackPaused() override { calls.push_back("Paused"); }
+        void onPlaybackStopped() override { calls.push_back("Stopped"); }
+        void onPlaybackTrackChange() override { calls.push_back("TrackChange"); }
+        void onCurrentTrackChanged() override
+        {
+            calls.push_back("Track " + std::to_string(player.currentTrack + 1));
+        }
+        void onVolumeChanged() override { calls.push_back("Volume " + std::to_string(player.volume)); }
+        const AudioPlayer& player;
+        std::vector<std::string> calls;
+    };
+};
+
+TEST_F(Followers, HearEveryStateTrackAndVolumeChange)
+{
+    Recorder follower(*player);
+    player->addObserver(&follower);
+    EXPECT_EQ(player->state(), AudioPlayer::State::Stopped);
+
+    player->nextTrack();
+    player->playPause();
+    EXPECT_EQ(player->state(), AudioPlayer::State::Playing);
+    player->previousTrack();
+    ASSERT_TRUE(playToTheEnd());
+    player->playPause();
+    EXPECT_EQ(player->state(), AudioPlayer::State::Paused);
+    player->playPause();
+    player->stop();
+    player->setVolume(0.5f);
+    player->changeVolume(0.0f);
+    player->setVolume(2.0f);
+    player->setVolume(-1.0f);
+    EXPECT_FLOAT_EQ(player->volume, 0.0f);
+    player->removeObserver(&follower);
+    player->nextTrack();
+
+    const std::vector<std::string> expected{
+        "Track 2", "Playing", "TrackChange", "Track 1",         "TrackChange",     "Track 2",
+        "Paused",  "Playing", "Stopped",     "Volume 0.500000", "Volume 1.000000", "Volume 0.000000"};
+    EXPECT_EQ(follower.calls, expected);
+    const std::vector<std::string> panelCalls{"Playing", "TrackChange", "TrackChange",
+                                              "Paused",  "Playing",     "Stopped"};
+    EXPECT_EQ(panel.calls, panelCalls);
 }
 
 using Lifecycle = PlayerOnDemoAlbum;

@@ -1,5 +1,6 @@
 #include "audio_test_support.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -14,10 +15,17 @@ TemporaryWorkingDirectory::TemporaryWorkingDirectory() : previous(fs::current_pa
     folder = fs::temp_directory_path() / ("lumnika-audio-" + std::to_string(seed()));
     fs::create_directories(folder);
     fs::current_path(folder);
+    if (const char* configHome = std::getenv("XDG_CONFIG_HOME"))
+        previousConfigHome = configHome;
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
 }
 
 TemporaryWorkingDirectory::~TemporaryWorkingDirectory()
 {
+    if (previousConfigHome)
+        setenv("XDG_CONFIG_HOME", previousConfigHome->c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
     fs::current_path(previous);
     std::error_code ignored;
     fs::remove_all(folder, ignored);

@@ -15,7 +15,8 @@ namespace audiotest {
 namespace fs = std::filesystem;
 
 // Makes a fresh folder, changes into it, and goes back and removes it at
-// the end of the test.
+// the end of the test. The user's configuration (XDG_CONFIG_HOME) is its
+// "config" folder meanwhile, so no test reads or writes the real one.
 class TemporaryWorkingDirectory {
 public:
     TemporaryWorkingDirectory();
@@ -25,6 +26,7 @@ public:
 private:
     fs::path previous;
     fs::path folder;
+    std::optional<std::string> previousConfigHome;
 };
 
 // Writes `bytes` (empty by default) to the file, creating its folders.

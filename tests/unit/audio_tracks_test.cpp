@@ -4,9 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "audio/album_folder_memory.h"
 #include "audio/track_locator.h"
 #include "audio/track_table.h"
 #include "audio_test_support.h"
@@ -21,6 +30,12 @@ void putTracks(const fs::path& folder, int first = 1, int last = 13)
 {
     for (const std::string& name : trackNames(first, last))
         writeFile(folder / name);
+}
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 struct Located {
@@ -149,6 +164,106 @@ TEST_F(TrackFinding, AClosedDialogEndsTheSearch)
     EXPECT_FALSE(located.complete);
     EXPECT_EQ(located.paths.size(), 3u);
     EXPECT_EQ(dialogs.filePrompts.size(), 2u);
+}
+
+// The folder of a choice is kept for the next run, which finds the album
+// there without asking; a folder that no longer holds it brings the prompt,
+// and the new choice is kept in its place.
+TEST_F(TrackFinding, TheChosenFolderIsRememberedForTheNextRun)
+{
+    putTracks("first");
+    dialogs.retryAnswers = {true};
+    dialogs.fileAnswers = {here() + "/first/01 - Slad.mp3"};
+    ASSERT_TRUE(locateAll(dialogs).complete);
+    const fs::path memory = here() + "/config/lumnika/album-folder";
+    ASSERT_EQ(albumFolderMemoryFile(), memory);
+    EXPECT_EQ(readFile(memory), here() + "/first/\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(memory.parent_path()), fs::directory_iterator()), 1)
+        << "the scratch file is left behind";
+    EXPECT_EQ(fs::status(memory.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    ScriptedDialogs nextRun;
+    Located located = locateAll(nextRun);
+    ASSERT_TRUE(located.complete);
+    EXPECT_EQ(nextRun.warningBoxes, 0);
+    EXPECT_EQ(located.paths[12], here() + "/first/13 - Ostatni dzwiek.mp3");
+
+    fs::rename("first", "second");
+    ScriptedDialogs afterAMove;
+    afterAMove.retryAnswers = {true};
+    afterAMove.fileAnswers = {here() + "/second/01 - Slad.mp3"};
+    ASSERT_TRUE(locateAll(afterAMove).complete);
+    EXPECT_EQ(afterAMove.warningBoxes, 1);
+    EXPECT_EQ(readFile(memory), here() + "/second/\n");
+}
+
+// What the memory holds is only a place to look: anything but an absolute
+// folder is passed over, and a memory that cannot be written costs the next
+// run a prompt, not this run its album.
+TEST_F(TrackFinding, ADamagedOrUnwritableMemoryOnlyMeansAsking)
+{
+    putTracks("album");
+    const fs::path memory = here() + "/config/lumnika/album-folder";
+    const std::string album = here() + "/album/";
+    for (const std::string& contents : {std::string("album/\n"), std::string(), "\n" + album,
+                                        album + std::string(5000, '/'), album + '\0'}) {
+        writeFile(memory, contents);
+        ScriptedDialogs user; // the warning box is cancelled
+        EXPECT_FALSE(locateAll(user).complete);
+        EXPECT_EQ(user.warningBoxes, 1);
+    }
+
+    writeFile("not-a-folder");
+    setenv("XDG_CONFIG_HOME", (here() + "/not-a-folder").c_str(), 1);
+    dialogs.retryAnswers = {true};
+    dialogs.fileAnswers = {here() + "/album/01 - Slad.mp3"};
+    EXPECT_TRUE(locateAll(dialogs).complete);
+    EXPECT_FALSE(rememberAlbumFolder(here() + "/album/"));
+}
+
+// Only a regular file counts as a track, whether the album is looked for in
+// the working directory or beside the file the user chose; anything else
+// named like track 5 is missing. A pipe must not be opened to find that out:
+// the opener would wait for a writer that never comes.
+TEST_F(TrackFinding, OnlyARegularFileNamedLikeATrackIsATrack)
+{
+    struct Case {
+        const char* kind;
+        std::function<void(const fs::path&)> make;
+        bool isTrack;
+    };
+    const Case cases[] = {
+        {"regular file", [](const fs::path& file) { writeFile(file); }, true},
+        {"named pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, false},
+        {"directory", [](const fs::path& file) { fs::create_directory(file); }, false},
+        {"link to a device", [](const fs::path& file) { fs::create_symlink("/dev/null", file); }, false},
+        {"dangling link", [](const fs::path& file) { fs::create_symlink("gone.mp3", file); }, false},
+    };
+    const std::string fifth = trackNames(5, 5)[0];
+    for (const Case& c : cases) {
+        for (const bool chosenByTheUser : {false, true}) {
+            SCOPED_TRACE(std::string(c.kind) + (chosenByTheUser ? " beside the chosen file" : " here"));
+            TemporaryWorkingDirectory folder;
+            const fs::path tracks = chosenByTheUser ? folder.path() / "chosen" : folder.path();
+            putTracks(tracks, 1, 4);
+            putTracks(tracks, 6, 13);
+            c.make(tracks / fifth);
+            ScriptedDialogs user;
+            if (chosenByTheUser) {
+                user.retryAnswers = {true};
+                user.fileAnswers = {(tracks / "01 - Slad.mp3").string()};
+            } // a second warning box is cancelled
+
+            auto search = std::async(std::launch::async, [&] { return locateAll(user); });
+            if (search.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+                ADD_FAILURE() << "the search is stuck on the " << c.kind;
+                ::close(::open((tracks / fifth).c_str(), O_WRONLY | O_NONBLOCK)); // lets a reader go
+            }
+            const Located located = search.get();
+            EXPECT_EQ(located.complete, c.isTrack);
+            EXPECT_EQ(user.warningBoxes, (chosenByTheUser ? 1 : 0) + (c.isTrack ? 0 : 1));
+        }
+    }
 }
 
 TEST(TrackTable, RowsCarryTheirDialogFilterAndCaptions)

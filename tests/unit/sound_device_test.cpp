@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sound/fmod.h"
+#include "support/recording.h"
 #include "unit/sound_fixtures.h"
 
 namespace {
@@ -53,7 +54,7 @@ void playToTheEnd(const char* driver, const std::string& recording) {
 TEST(SoundDevice, DiskDriverRecordsTheWholeTrack) {
   const std::string recording = fixtureFolder() + "/mix.raw";
   playToTheEnd("disk", recording);
-  const std::vector<float> mix = readFloats(recording);
+  const std::vector<float> mix = readRecording(recording);
   const int heard = audibleFrames(mix);
   EXPECT_GT(heard, static_cast<int>(0.9 * kTrackSeconds * kRate));
   EXPECT_LT(heard, static_cast<int>(1.1 * kTrackSeconds * kRate));

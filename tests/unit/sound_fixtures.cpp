@@ -1,13 +1,12 @@
 #include "unit/sound_fixtures.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <stdexcept>
+#include <vector>
 
 #include "tools/demo_album/mp3_writer.h"
 
@@ -131,31 +130,6 @@ std::string emptyPath() {
 
 std::string noisePath() {
   return made("noise.mp3", [](const fs::path& path) { writeBytes(path, makeNoise()); });
-}
-
-std::vector<float> readFloats(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<float> values(bytes.size() / sizeof(float));
-  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-  return values;
-}
-
-int audibleFrames(const std::vector<float>& stereo, float floor) {
-  long first = -1;
-  long last = -1;
-  for (size_t i = 0; i < stereo.size(); ++i) {
-    if (std::fabs(stereo[i]) <= floor) continue;
-    if (first < 0) first = static_cast<long>(i / 2);
-    last = static_cast<long>(i / 2);
-  }
-  return first < 0 ? 0 : static_cast<int>(last - first + 1);
-}
-
-float peak(const std::vector<float>& stereo) {
-  float most = 0.0f;
-  for (float v : stereo) most = std::max(most, std::fabs(v));
-  return most;
 }
 
 }  // namespace sound_test

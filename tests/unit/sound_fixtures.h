@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace sound_test {
 
@@ -28,13 +27,5 @@ std::string taggedPath();      // a track behind an ID3v2 tag
 std::string textPath();        // a text file named .mp3
 std::string emptyPath();       // an empty file named .mp3
 std::string noisePath();       // random bytes named .mp3
-
-
-// Interleaved stereo floats of a raw recording, e.g. SDL's disk driver file.
-std::vector<float> readFloats(const std::string& path);
-
-// Frames from the first to the last sample louder than `floor`.
-int audibleFrames(const std::vector<float>& stereo, float floor = 1e-4f);
-float peak(const std::vector<float>& stereo);
 
 }  // namespace sound_test

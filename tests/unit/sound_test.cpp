@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/sound/fmod.h"
 #include "platform/sound/manual_clock_output.h"
 #include "platform/sound/sound_system.h"
 #include "platform/sound/spectrum.h"
+#include "support/recording.h"
 #include "unit/sound_fixtures.h"
 
 namespace {
@@ -126,6 +130,10 @@ TEST_F(SoundPlayback, CreateStreamAcceptsMp3sAndRejectsTheRest) {
     FMOD_RESULT result;
   };
   const std::string folder = fixtureFolder();
+  const std::string pipe = folder + "/pipe.mp3";  // opening it for reading would wait for a writer
+  if (!std::filesystem::exists(pipe)) {
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  }
   auto windowsStyle = [](std::string path) {
     path[path.rfind('/')] = '\\';
     return path;
@@ -137,6 +145,8 @@ TEST_F(SoundPlayback, CreateStreamAcceptsMp3sAndRejectsTheRest) {
       {taggedPath(), FMOD_OK},
       {folder + "/missing.mp3", FMOD_ERR_FILE_NOTFOUND},
       {folder, FMOD_ERR_FILE_NOTFOUND},
+      {pipe, FMOD_ERR_FILE_NOTFOUND},
+      {"/dev/zero", FMOD_ERR_FILE_NOTFOUND},
       {textPath(), FMOD_ERR_FORMAT},
       {emptyPath(), FMOD_ERR_FORMAT},
       {noisePath(), FMOD_ERR_FORMAT},
@@ -149,6 +159,20 @@ TEST_F(SoundPlayback, CreateStreamAcceptsMp3sAndRejectsTheRest) {
   }
   EXPECT_STREQ(FMOD_ErrorString(FMOD_ERR_FORMAT), "Unsupported file or audio format.");
   EXPECT_STREQ(FMOD_ErrorString(FMOD_ERR_FILE_NOTFOUND), "File not found.");
+}
+
+// A track whose file was replaced after it was opened: a pipe in its place
+// must neither block the start nor play.
+TEST_F(SoundPlayback, AFileReplacedByAPipeIsNotFoundWhenPlayed) {
+  const std::string path = fixtureFolder() + "/replaced.mp3";
+  std::filesystem::copy_file(trackPath("03 - Kreg.mp3"), path,
+                             std::filesystem::copy_options::overwrite_existing);
+  FMOD::Sound* sound = open(path);
+  std::filesystem::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  FMOD::Channel* channel = nullptr;
+  EXPECT_EQ(system->playSound(FMOD_CHANNEL_REUSE, sound, false, &channel), FMOD_ERR_FILE_NOTFOUND);
+  std::filesystem::remove(path);
 }
 
 TEST_F(SoundPlayback, EndIsReportedOnceAndOnlyByUpdate) {
@@ -385,6 +409,32 @@ TEST_F(SoundPlayback, TruncatedMp3PlaysWhatItHasAndEnds) {
   const int heard = audibleFrames(mix);
   EXPECT_GT(heard, kTrackFrames * 3 / 10);
   EXPECT_LT(heard, kTrackFrames * 7 / 10);
+}
+
+// The whole file's playing time, whatever its rate; a time unit the layer
+// does not know is refused.
+TEST_F(SoundPlayback, LengthIsTheFilesPlayingTimeInMilliseconds) {
+  struct Case {
+    std::string path;
+    unsigned int ms;
+  };
+  const Case cases[] = {
+      {trackPath("05 - Lumnika.mp3"), static_cast<unsigned int>(kTrackSeconds * 1000)},
+      {sinePath(kRate), 1000},
+      {sinePath(22050), 1000},
+  };
+  for (const Case& c : cases) {
+    unsigned int length = 0;
+    EXPECT_EQ(open(c.path)->getLength(&length, FMOD_TIMEUNIT_MS), FMOD_OK);
+    // Without a header that tells them, the encoder's delay and padding
+    // (about 1100 samples) and the rest of the last frame count too: at
+    // 22.05 kHz up to about 76 ms.
+    EXPECT_GE(length, c.ms) << c.path;
+    EXPECT_LE(length, c.ms + 80) << c.path;
+  }
+  unsigned int length = 0;
+  EXPECT_EQ(open(sinePath())->getLength(&length, 0x2u), FMOD_ERR_INVALID_PARAM);
+  EXPECT_EQ(open(sinePath())->getLength(nullptr, FMOD_TIMEUNIT_MS), FMOD_ERR_INVALID_PARAM);
 }
 
 TEST_F(SoundPlayback, ReleaseFreesSoundsAndLeavesHandlesStale) {

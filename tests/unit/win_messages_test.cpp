@@ -1,9 +1,12 @@
 #include "platform/win/window_layer.h"
 #include "platform/win/windows.h"
-#include "resources/resource_ids.h"
+#include "resources/resources.h"
 
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -57,6 +60,7 @@ class FakeWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        useProgramResources(&programResources);
         received.clear();
         window.procedure = recordingProcedure;
         MSG leftover;
@@ -133,6 +137,37 @@ TEST_F(FakeWindow, CloseDestroysTheWindowWhichHearsDestroyOnce)
     EXPECT_FALSE(PostMessageW(&window, WM_CLOSE, 0, 0));
     EXPECT_EQ(SendMessageW(&window, WM_CLOSE, 0, 0), 0);
     EXPECT_EQ(received.size(), 1u);
+}
+
+// The default GLib main context (where the session bus is served) gets one
+// turn in every poll, and a poll never waits for a source to become ready.
+TEST(MessageQueue, EveryPollGivesTheGLibMainContextOneTurnWithoutWaiting)
+{
+    int idleRuns = 0;
+    bool timeoutFired = false;
+    const guint idle = g_idle_add(
+        [](gpointer runs) {
+            ++*static_cast<int*>(runs);
+            return G_SOURCE_CONTINUE;
+        },
+        &idleRuns);
+    const guint timeout = g_timeout_add_seconds(
+        60,
+        [](gpointer fired) {
+            *static_cast<bool*>(fired) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &timeoutFired);
+    const auto start = std::chrono::steady_clock::now();
+    MSG msg{};
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+    PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(idleRuns, 3);
+    EXPECT_FALSE(timeoutFired);
+    g_source_remove(idle);
+    g_source_remove(timeout);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// pack_builder --password <text> --root <folder> --output <file> <path>...
+// pack-builder --password <text> --root <folder> --output <file> <path>...
 // (or --password-hex <hex digits> in place of --password, as the build
 // passes it).
 // Packs the given files, named by their paths relative to the root folder,
@@ -39,7 +39,7 @@ bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: pack_builder --password <text> | --password-hex <hex> --root <folder> "
+    std::fprintf(stderr, "usage: pack-builder --password <text> | --password-hex <hex> --root <folder> "
                          "--output <file> <path>...\n");
     return 2;
 }
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     for (const std::string& name : names) {
         PackFile file{name, {}};
         if (!readFile(root + "/" + name, file.contents)) {
-            std::fprintf(stderr, "pack_builder: cannot read %s/%s\n", root.c_str(), name.c_str());
+            std::fprintf(stderr, "pack-builder: cannot read %s/%s\n", root.c_str(), name.c_str());
             return 1;
         }
         files.push_back(std::move(file));
@@ -97,11 +97,11 @@ int main(int argc, char** argv)
     std::string error;
     std::vector<std::uint8_t> zip = writeEncryptedZip(files, password, error);
     if (zip.empty()) {
-        std::fprintf(stderr, "pack_builder: %s\n", error.c_str());
+        std::fprintf(stderr, "pack-builder: %s\n", error.c_str());
         return 1;
     }
     if (!writeFile(output, zip)) {
-        std::fprintf(stderr, "pack_builder: cannot write %s\n", output.c_str());
+        std::fprintf(stderr, "pack-builder: cannot write %s\n", output.c_str());
         return 1;
     }
     return 0;

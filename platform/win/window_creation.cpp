@@ -119,6 +119,7 @@ BOOL DestroyWindow(HWND window)
     callWindowProcedure(window, WM_DESTROY, 0, 0);
     window->destroyed = true;
     window->dragging = false;
+    releaseWindowRegion(window);
     SDL_SetWindowData(window->sdl, "hwnd", nullptr);
     SDL_DestroyWindow(window->sdl);
     window->sdl = nullptr;

@@ -1,0 +1,73 @@
+#include "app/window_outline.h"
+
+#include "app/bitmap_loader.h"
+#include "base/debug_console.h"
+
+namespace {
+
+constexpr COLORREF KeyColour = RGB(0, 0, 0);
+
+// Adds the row's runs of key pixels to the outline; false when a
+// combination fails.
+bool addKeyRuns(HRGN outline, HDC memory, int y, int width)
+{
+    int x = 0;
+    while (x < width) {
+        while (x < width && GetPixel(memory, x, y) != KeyColour)
+            ++x;
+        const int start = x;
+        while (x < width && GetPixel(memory, x, y) == KeyColour)
+            ++x;
+        if (x == start)
+            continue; // the row ended without a run
+        HRGN run = CreateRectRgn(start, y, x, y + 1);
+        const int result = CombineRgn(outline, outline, run, RGN_OR);
+        DeleteObject(run);
+        if (result == ERROR)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+HRGN outlineOf(HBITMAP mask)
+{
+    BITMAP size{};
+    GetObjectW(mask, sizeof size, &size);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(memory, mask);
+
+    HRGN outline = CreateRectRgn(0, 0, 0, 0);
+    bool combined = true;
+    for (int y = 0; y < size.bmHeight && combined; ++y)
+        combined = addKeyRuns(outline, memory, y, size.bmWidth);
+
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    if (!combined) {
+        DeleteObject(outline);
+        return nullptr;
+    }
+    return outline;
+}
+
+HRESULT cutWindowToMask(HWND window, Stream* mask)
+{
+    if (mask == nullptr)
+        return S_OK;
+    HBITMAP bitmap = loadBitmapFromStream(mask);
+    if (bitmap == nullptr) {
+        DebugConsole::instance().error(
+            "Window: the window mask is not a readable BMP; the window stays square");
+        return S_OK;
+    }
+    HRGN outline = outlineOf(bitmap);
+    DeleteObject(bitmap);
+    if (outline == nullptr)
+        return E_FAIL;
+    // The window owns the region once it has taken it.
+    if (!SetWindowRgn(window, outline, TRUE))
+        DeleteObject(outline);
+    return S_OK;
+}

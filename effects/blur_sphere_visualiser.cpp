@@ -1,0 +1,301 @@
+#include "effects/blur_sphere_visualiser.h"
+
+#include "archive/resource_manager.h"
+#include "base/debug_console.h"
+#include "base/device_pointer.h"
+#include "effects/sphere_resources.h"
+#include "platform/gfx/d3dx9.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr const char* Name = "BlurSphereVisualiser";
+constexpr const char16_t* EffectPath = u"fx/mb.fx";
+constexpr UINT VertexBufferBytes = SphereModel::VertexCount * sizeof(D3DXVECTOR3);
+constexpr float PointSize = 6.0f;
+constexpr float TexelSize = 1.0f / BlurSphereVisualiser::TargetSize;
+// The effect file's passes.
+constexpr UINT LinePass = 0, FoldPass = 1, CopyPass = 2;
+
+// The camera that centres the sphere in the off-screen target.
+D3DXMATRIX viewMatrix()
+{
+    const D3DXVECTOR3 eye(0.0f, 0.0f, -2.2f), target(0.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
+    D3DXMATRIX view;
+    D3DXMatrixLookAtLH(&view, &eye, &target, &up);
+    return view;
+}
+
+D3DXMATRIX projectionMatrix()
+{
+    D3DXMATRIX projection;
+    D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, 1.0f, 1.0f, 100.0f);
+    return projection;
+}
+
+// Makes level 0 of the texture render target 0 and, if asked, clears it to
+// transparent black.
+void targetTexture(IDirect3DTexture9* texture, bool clear)
+{
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(texture->GetSurfaceLevel(0, &surface)))
+        return;
+    gDevice->SetRenderTarget(0, surface);
+    if (clear)
+        gDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 1);
+    surface->Release();
+}
+
+// The compiler's complaint on one line.
+std::string oneLine(ID3DXBuffer* errors)
+{
+    if (!errors)
+        return "no reason given";
+    std::string text(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize());
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+BlurSphereVisualiser::BlurSphereVisualiser(AudioPlayer* player) : history(HistorySize), audio(player) {}
+
+BlurSphereVisualiser::~BlurSphereVisualiser() = default;
+
+int BlurSphereVisualiser::create()
+{
+    pointTexture = loadPointTexture(Name);
+    HRESULT result = gDevice->CreateVertexBuffer(VertexBufferBytes, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT,
+                                                 &vertexBuffer, nullptr);
+    if (FAILED(result))
+        vertexBuffer = nullptr;
+    else
+        result = createSphereIndexBuffer(&indexBuffer);
+    if (FAILED(result)) {
+        DebugConsole::instance().error("%s: buffers not created: %s", Name, resultText(result).c_str());
+        destroy();
+        return E_FAIL;
+    }
+    history.start();
+    if (!createTargets() || !createEffect()) {
+        destroy();
+        return E_FAIL;
+    }
+    if (FAILED(fullQuad.createQuad(0.0f, 0.0f, TargetSize, TargetSize)) ||
+        FAILED(screenQuad.createQuad(ScreenLeft, ScreenTop, TargetSize, TargetSize))) {
+        DebugConsole::instance().error("%s: quads not created", Name);
+        destroy();
+        return E_FAIL;
+    }
+    clearTargets();
+    return S_OK;
+}
+
+bool BlurSphereVisualiser::createTargets()
+{
+    for (IDirect3DTexture9** texture : {&rtTexture, &sumTexture, &tempTexture}) {
+        const HRESULT result = gDevice->CreateTexture(TargetSize, TargetSize, 1, D3DUSAGE_RENDERTARGET,
+                                                      D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture, nullptr);
+        if (FAILED(result)) {
+            *texture = nullptr;
+            DebugConsole::instance().error("%s: render targets not created: %s", Name,
+                                           resultText(result).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Without a pack there is no effect file, which is not worth a line; a file
+// that does not compile is.
+bool BlurSphereVisualiser::createEffect()
+{
+    const std::unique_ptr<Stream> file(ResourceManager::instance()->open(EffectPath));
+    if (!file || !file->data())
+        return false;
+    ID3DXBuffer* errors = nullptr;
+    const HRESULT result = D3DXCreateEffect(gDevice, file->data(), file->size(), nullptr, nullptr,
+                                            D3DXFX_NOT_CLONEABLE, nullptr, &effect, &errors);
+    if (FAILED(result)) {
+        effect = nullptr;
+        DebugConsole::instance().error("%s: fx/mb.fx not compiled: %s", Name, oneLine(errors).c_str());
+    }
+    releaseObject(errors);
+    return effect != nullptr;
+}
+
+// The targets start transparent black, the accumulation above all.
+void BlurSphereVisualiser::clearTargets()
+{
+    IDirect3DSurface9* savedTarget = nullptr;
+    if (FAILED(gDevice->GetRenderTarget(0, &savedTarget)))
+        return;
+    for (IDirect3DTexture9* texture : {rtTexture, tempTexture, sumTexture})
+        targetTexture(texture, true);
+    gDevice->SetRenderTarget(0, savedTarget);
+    savedTarget->Release();
+}
+
+int BlurSphereVisualiser::destroy()
+{
+    releaseObject(vertexBuffer);
+    releaseObject(indexBuffer);
+    releaseObject(pointTexture);
+    releaseObject(effect);
+    releaseObject(rtTexture);
+    releaseObject(tempTexture);
+    releaseObject(sumTexture);
+    fullQuad.release();
+    screenQuad.release();
+    return S_OK;
+}
+
+int BlurSphereVisualiser::update(double t)
+{
+    deformSphere(*audio, history.push(t));
+    return S_OK;
+}
+
+int BlurSphereVisualiser::upload(const SphereCopy& copy)
+{
+    if (!vertexBuffer)
+        return E_FAIL;
+    void* locked = nullptr;
+    if (FAILED(vertexBuffer->Lock(0, 0, &locked, 0)))
+        return E_FAIL;
+    std::memcpy(locked, copy.data(), VertexBufferBytes);
+    vertexBuffer->Unlock();
+    return S_OK;
+}
+
+// Lines of every copy into "RT_Tex", folded into the accumulation, which
+// goes over the window; then the newest copy's points, on their own.
+int BlurSphereVisualiser::render()
+{
+    if (!effect || history.count() == 0)
+        return S_OK;
+    const D3DXMATRIX view = viewMatrix();
+    const D3DXMATRIX projection = projectionMatrix();
+    gDevice->SetTexture(0, nullptr);
+    gDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+
+    IDirect3DSurface9* savedTarget = nullptr;
+    if (FAILED(gDevice->GetRenderTarget(0, &savedTarget)))
+        return S_OK;
+    drawTrail(view, projection);
+    gDevice->SetRenderTarget(0, savedTarget);
+    savedTarget->Release();
+
+    // The accumulation and the points go over the window with their own
+    // alpha, taken with their colour from the texture.
+    const StageZero foundStage = StageZero::current();
+    DWORD foundSource = 0, foundDestination = 0;
+    gDevice->GetRenderState(D3DRS_SRCBLEND, &foundSource);
+    gDevice->GetRenderState(D3DRS_DESTBLEND, &foundDestination);
+    TextureColour.apply();
+    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+
+    gDevice->SetTexture(0, sumTexture);
+    screenQuad.draw();
+    if (pointTexture)
+        drawPoints(view, projection);
+
+    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    gDevice->SetRenderState(D3DRS_SRCBLEND, foundSource);
+    gDevice->SetRenderState(D3DRS_DESTBLEND, foundDestination);
+    foundStage.apply();
+    return S_OK;
+}
+
+// Pass 0 for every copy, oldest first, into the cleared "RT_Tex"; after the
+// newest, passes 1 and 2 fold it into the accumulation.
+void BlurSphereVisualiser::drawTrail(const D3DXMATRIX& view, const D3DXMATRIX& projection)
+{
+    gDevice->SetFVF(D3DFVF_XYZ);
+    gDevice->SetIndices(indexBuffer);
+    effect->SetTexture("RT_Tex", rtTexture);
+    effect->SetTexture("Sum_Tex", sumTexture);
+    effect->SetTexture("Temp_Tex", tempTexture);
+
+    UINT passes = 0;
+    effect->Begin(&passes, 0);
+    const int n = history.count();
+    for (int i = 0; i < n; ++i) {
+        upload(history.copy(i));
+        const float level = static_cast<float>(SphereHistory::blendLevel(i, n));
+        D3DXMATRIX m = SphereHistory::rotation(history.time(i));
+        D3DXMatrixMultiply(&m, &m, &view);
+        D3DXMatrixMultiply(&m, &m, &projection);
+        D3DXMatrixTranspose(&m, &m);
+        effect->SetMatrix("matWorldViewProjection", &m);
+        const float colour[4] = {170.0f / 255.0f, 155.0f / 255.0f, 112.0f / 255.0f, level / 255.0f};
+        effect->SetValue("color", colour, sizeof colour);
+        effect->SetFloat("fInverseViewportWidth", TexelSize);
+        effect->SetFloat("fInverseViewportHeight", TexelSize);
+        gDevice->SetStreamSource(0, vertexBuffer, 0, sizeof(D3DXVECTOR3));
+
+        effect->BeginPass(LinePass);
+        if (i == 0)
+            targetTexture(rtTexture, true);
+        gDevice->DrawIndexedPrimitive(D3DPT_LINELIST, 0, 0, SphereModel::VertexCount, 0,
+                                      SphereModel::SegmentCount);
+        effect->EndPass();
+    }
+    foldIntoAccumulation();
+    effect->End();
+}
+
+// "RT_Tex" and "Sum_Tex" make the new accumulation in "Temp_Tex", which is
+// then copied back into "Sum_Tex".
+void BlurSphereVisualiser::foldIntoAccumulation()
+{
+    effect->BeginPass(FoldPass);
+    targetTexture(tempTexture, false);
+    fullQuad.draw();
+    effect->EndPass();
+
+    effect->BeginPass(CopyPass);
+    targetTexture(sumTexture, false);
+    fullQuad.draw();
+    effect->EndPass();
+}
+
+// The newest copy, still in the vertex buffer, as point sprites drawn by the
+// fixed-function pipeline into the cleared "RT_Tex" with the blending of the
+// overlays, and then over the window unblurred.
+void BlurSphereVisualiser::drawPoints(const D3DXMATRIX& view, const D3DXMATRIX& projection)
+{
+    IDirect3DSurface9* savedTarget = nullptr;
+    if (FAILED(gDevice->GetRenderTarget(0, &savedTarget)))
+        return;
+    const D3DXMATRIX world = SphereHistory::rotation(history.time(history.count() - 1));
+    gDevice->SetTransform(D3DTS_WORLD, &world);
+    gDevice->SetTransform(D3DTS_VIEW, &view);
+    gDevice->SetTransform(D3DTS_PROJECTION, &projection);
+    gDevice->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    gDevice->SetRenderState(D3DRS_POINTSIZE, std::bit_cast<DWORD>(PointSize));
+    targetTexture(rtTexture, true);
+    gDevice->SetTexture(0, pointTexture);
+    gDevice->SetStreamSource(0, vertexBuffer, 0, sizeof(D3DXVECTOR3));
+    gDevice->SetFVF(D3DFVF_XYZ);
+    gDevice->SetIndices(indexBuffer);
+    gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, SphereModel::VertexCount);
+    gDevice->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
+    gDevice->SetRenderTarget(0, savedTarget);
+    savedTarget->Release();
+
+    gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    gDevice->SetTexture(0, rtTexture);
+    screenQuad.draw();
+}

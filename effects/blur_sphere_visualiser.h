@@ -1,0 +1,58 @@
+#pragma once
+// The sphere drawn through the effect file "fx/mb.fx" into a 256 x 256
+// target that is folded every frame into a fading accumulation, so that
+// moving lines leave smears. The accumulation, and then the newest copy's
+// points on their own, are laid over the window at (242, 16).
+
+#include "effects/effect.h"
+#include "effects/quad_image.h"
+#include "effects/sphere_history.h"
+#include "platform/gfx/d3d9.h"
+#include "platform/gfx/d3dx9_effect.h"
+
+class AudioPlayer;
+
+class BlurSphereVisualiser : public Effect {
+public:
+    static constexpr UINT TargetSize = 256;
+    static constexpr float ScreenLeft = 242.0f, ScreenTop = 16.0f;
+    static constexpr int HistorySize = 6;
+
+    explicit BlurSphereVisualiser(AudioPlayer* audio);
+    ~BlurSphereVisualiser() override;
+
+    // Without its buffers, targets or effect file the visualiser draws
+    // nothing; without the point picture it draws no points.
+    int create() override;
+    int destroy() override;
+    int update(double t) override;
+    int render() override;
+
+    // Writes one copy into the vertex buffer: 0, or E_FAIL without a buffer
+    // or when the lock fails.
+    int upload(const SphereCopy& copy);
+
+    const SphereHistory& trail() const { return history; }
+    // The running accumulation ("Sum_Tex"), for a look from outside.
+    IDirect3DTexture9* accumulation() const { return sumTexture; }
+
+private:
+    bool createTargets();
+    bool createEffect();
+    void clearTargets();
+    void drawTrail(const D3DXMATRIX& view, const D3DXMATRIX& projection);
+    void foldIntoAccumulation();
+    void drawPoints(const D3DXMATRIX& view, const D3DXMATRIX& projection);
+
+    ID3DXEffect* effect = nullptr;
+    IDirect3DVertexBuffer9* vertexBuffer = nullptr;
+    IDirect3DIndexBuffer9* indexBuffer = nullptr;
+    IDirect3DTexture9* pointTexture = nullptr;
+    IDirect3DTexture9* rtTexture = nullptr;
+    IDirect3DTexture9* tempTexture = nullptr;
+    IDirect3DTexture9* sumTexture = nullptr;
+    QuadImage fullQuad;
+    QuadImage screenQuad;
+    SphereHistory history;
+    AudioPlayer* audio;
+};

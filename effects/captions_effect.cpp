@@ -1,0 +1,94 @@
+#include "effects/captions_effect.h"
+
+#include "audio/audio_player.h"
+#include "base/debug_console.h"
+#include "base/device_pointer.h"
+#include "platform/win/device_context.h"
+
+namespace {
+
+// The screen's logical resolution, vertically, in dots per inch.
+int screenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+} // namespace
+
+CaptionsEffect::CaptionsEffect(AudioPlayer* player) : audio(player) {}
+
+int CaptionsEffect::fontHeight(int dpi, int points)
+{
+    return (dpi * -points) / 72;
+}
+
+int CaptionsEffect::create()
+{
+    const int dpi = screenDpi();
+    titleFont = createFont(dpi, TitlePoints, u"Trebuchet MS", "title");
+    creditFont = createFont(dpi, CreditPoints, u"Lucida Sans Unicode", "credit");
+    return S_OK;
+}
+
+ID3DXFont* CaptionsEffect::createFont(int dpi, int points, const char16_t* face, const char* what)
+{
+    ID3DXFont* font = nullptr;
+    if (FAILED(D3DXCreateFontW(gDevice, fontHeight(dpi, points), 0, FW_NORMAL, 1, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face, &font))) {
+        DebugConsole::instance().error("CaptionsEffect: the %s font cannot be made; the %s is not drawn", what, what);
+        return nullptr;
+    }
+    return font;
+}
+
+int CaptionsEffect::destroy()
+{
+    if (titleFont)
+        titleFont->Release();
+    if (creditFont)
+        creditFont->Release();
+    titleFont = nullptr;
+    creditFont = nullptr;
+    return S_OK;
+}
+
+int CaptionsEffect::update(double)
+{
+    return S_OK;
+}
+
+// The fonts save and restore the device states they change: this effect
+// sets none of its own.
+int CaptionsEffect::render()
+{
+    const TrackInfo* info = audio->currentTrackInfo();
+    // Without its font the title's box is empty at (60, 215), and the credit
+    // then starts there.
+    titleRect = RECT{Left, Top, Left, Top};
+    creditRect = RECT{};
+    if (titleFont) {
+        titleRect = RECT{Left, 0, 0, 0};
+        titleFont->DrawTextW(nullptr, info->title.c_str(), -1, &titleRect, DT_CALCRECT, TitleColour);
+        titleRect.top += Top;
+        titleRect.bottom += Top;
+        titleFont->DrawTextW(nullptr, info->title.c_str(), -1, &titleRect, 0, TitleColour);
+    }
+    if (creditFont) {
+        creditRect = RECT{Left, 0, 0, 0};
+        creditFont->DrawTextW(nullptr, info->credit.c_str(), -1, &creditRect, DT_CALCRECT, CreditColour);
+        creditRect.top += titleRect.bottom;
+        creditRect.bottom += titleRect.bottom;
+        if (titleFont) {
+            // Right-aligned under the title; a credit wider than the title
+            // reaches left of x = 60.
+            const LONG shift = titleRect.right - (creditRect.right - creditRect.left) - Left;
+            creditRect.left += shift;
+            creditRect.right += shift;
+        }
+        creditFont->DrawTextW(nullptr, info->credit.c_str(), -1, &creditRect, 0, CreditColour);
+    }
+    return S_OK;
+}

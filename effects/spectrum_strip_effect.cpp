@@ -1,0 +1,263 @@
+#include "effects/spectrum_strip_effect.h"
+
+#include "audio/audio_player.h"
+#include "base/debug_console.h"
+#include "base/device_pointer.h"
+#include "effects/pack_pictures.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr UINT PointBytes = SpectrumStripEffect::HalfHeight * sizeof(ScreenVertex);
+constexpr BYTE ShowAlpha = 224;
+constexpr float FadeBandWidth = 128;
+
+// Each point list is one half of the column: 32 rows, one per bin pair.
+static_assert(2 * SpectrumStripEffect::HalfHeight == AudioPlayer::SpectrumSize);
+
+IDirect3DVertexBuffer9* createPointBuffer()
+{
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    if (FAILED(gDevice->CreateVertexBuffer(PointBytes, 0, ScreenVertexFVF, D3DPOOL_DEFAULT, &buffer, nullptr)))
+        return nullptr;
+    return buffer;
+}
+
+int uploadPoints(IDirect3DVertexBuffer9* buffer, const ScreenVertex* vertices)
+{
+    void* target = nullptr;
+    if (buffer == nullptr || FAILED(buffer->Lock(0, 0, &target, 0)))
+        return E_FAIL;
+    std::memcpy(target, vertices, PointBytes);
+    buffer->Unlock();
+    return S_OK;
+}
+
+template <class T> void releaseAndClear(T*& object)
+{
+    if (object)
+        object->Release();
+    object = nullptr;
+}
+
+} // namespace
+
+SpectrumStripEffect::SpectrumStripEffect(AudioPlayer* player) : audio(player) {}
+
+SpectrumStripEffect::~SpectrumStripEffect()
+{
+    // Device objects are released by destroy, while the device lives.
+    delete[] verticesTop;
+    delete[] verticesBottom;
+}
+
+float SpectrumStripEffect::paletteCoordinate(float level)
+{
+    const float db = std::log10(level) * 10.0f * 10.0f;
+    const auto u = static_cast<float>((512.0 - (-1.0 * db)) / 512.0);
+    // Silence gives minus infinity; a level that is not a number counts as
+    // silence too rather than sampling at an undefined place.
+    return u >= 0.0f ? u : 0.0f;
+}
+
+int SpectrumStripEffect::create()
+{
+    if (FAILED(createPoints())) {
+        DebugConsole::instance().error("SpectrumStripEffect: the point lists cannot be made; no strip");
+        return E_FAIL;
+    }
+    palette = loadPackTexture(u"data/paleta.png", "SpectrumStripEffect");
+    if (FAILED(gDevice->CreateTexture(Width, Height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                      &strip, nullptr))) {
+        strip = nullptr;
+        DebugConsole::instance().error("SpectrumStripEffect: the strip target cannot be made; no strip");
+    }
+    clearStrip();
+    stripQuad.createQuad(0, Top, Width, Height);
+    stripQuad.applyAlpha(ShowAlpha);
+    // Its corners are replaced before it is first drawn.
+    loadPackQuad(fadeQuad, u"data/blend.dds", "SpectrumStripEffect", 0, Top, FadeBandWidth, Height);
+    return S_OK;
+}
+
+// Both lists start in the cursor's column, one point per row, all at the
+// palette's quiet end.
+int SpectrumStripEffect::createPoints()
+{
+    pointsTop = createPointBuffer();
+    pointsBottom = createPointBuffer();
+    if (!pointsTop || !pointsBottom)
+        return E_FAIL;
+    delete[] verticesTop;
+    delete[] verticesBottom;
+    verticesTop = new ScreenVertex[HalfHeight];
+    verticesBottom = new ScreenVertex[HalfHeight];
+    for (int k = 0; k < HalfHeight; ++k) {
+        verticesTop[k] = ScreenVertex{cursor, static_cast<float>(k), 1.0f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f};
+        verticesBottom[k] = ScreenVertex{cursor, static_cast<float>(HalfHeight + k), 1.0f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f};
+    }
+    if (FAILED(uploadPoints(pointsTop, verticesTop)) || FAILED(uploadPoints(pointsBottom, verticesBottom)))
+        return E_FAIL;
+    return S_OK;
+}
+
+// Transparent black, once: from then on the strip only accumulates.
+void SpectrumStripEffect::clearStrip()
+{
+    IDirect3DSurface9* stripSurface = nullptr;
+    if (!strip || FAILED(strip->GetSurfaceLevel(0, &stripSurface)))
+        return;
+    IDirect3DSurface9* savedTarget = nullptr;
+    gDevice->GetRenderTarget(0, &savedTarget);
+    gDevice->SetRenderTarget(0, stripSurface);
+    gDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 1);
+    if (savedTarget)
+        gDevice->SetRenderTarget(0, savedTarget);
+    releaseAndClear(savedTarget);
+    releaseAndClear(stripSurface);
+}
+
+int SpectrumStripEffect::destroy()
+{
+    releaseAndClear(pointsTop);
+    releaseAndClear(pointsBottom);
+    releaseAndClear(strip);
+    releaseAndClear(palette);
+    stripQuad.release();
+    fadeQuad.release();
+    delete[] verticesTop;
+    delete[] verticesBottom;
+    verticesTop = nullptr;
+    verticesBottom = nullptr;
+    return S_OK;
+}
+
+int SpectrumStripEffect::update(double)
+{
+    advanceCursor();
+    if (verticesTop && verticesBottom) {
+        fillPoints();
+        if (SUCCEEDED(uploadPoints(pointsTop, verticesTop)))
+            uploadPoints(pointsBottom, verticesBottom);
+    }
+    if (strip)
+        paint();
+    return S_OK;
+}
+
+// Columns 19, 20, ..., 499, then 18 again: a lap of 482 frames.
+void SpectrumStripEffect::advanceCursor()
+{
+    cursor = cursor + 1.0f;
+    if (cursor > lastColumn)
+        cursor = firstColumn;
+}
+
+// Bin pair i of the left channel goes to row 31 - i, of the right channel
+// to row 32 + i: low frequencies meet at the centre line.
+void SpectrumStripEffect::fillPoints()
+{
+    float* left = nullptr;
+    float* right = nullptr;
+    audio->getSpectrum(&left, &right);
+    for (int i = 0; i < HalfHeight; ++i) {
+        const auto leftLevel = static_cast<float>((left[2 * i] + left[2 * i + 1]) / 2.0);
+        const auto rightLevel = static_cast<float>((right[2 * i] + right[2 * i + 1]) / 2.0);
+        ScreenVertex& top = verticesTop[HalfHeight - 1 - i];
+        ScreenVertex& bottom = verticesBottom[i];
+        top.x = cursor;
+        top.u = paletteCoordinate(leftLevel);
+        bottom.x = cursor;
+        bottom.u = paletteCoordinate(rightLevel);
+    }
+}
+
+// Draws the new column and the fade band into the strip. It runs in update,
+// before the frame's scene: the device draws into any target outside a scene.
+void SpectrumStripEffect::paint()
+{
+    IDirect3DSurface9* stripSurface = nullptr;
+    if (FAILED(strip->GetSurfaceLevel(0, &stripSurface)))
+        return;
+    IDirect3DSurface9* savedTarget = nullptr;
+    gDevice->GetRenderTarget(0, &savedTarget);
+    gDevice->SetRenderTarget(0, stripSurface); // not cleared: the old trace stays
+
+    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    paintPoints();
+
+    gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    paintFadeBand();
+    gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+
+    if (savedTarget)
+        gDevice->SetRenderTarget(0, savedTarget);
+    releaseAndClear(savedTarget);
+    releaseAndClear(stripSurface);
+}
+
+// One-pixel points, unblended: each writes the palette's colour and alpha
+// at (u, 0) into the strip as they are. Without the palette nothing is
+// painted, since the points would take whatever picture is bound.
+void SpectrumStripEffect::paintPoints()
+{
+    if (!palette || !pointsTop || !pointsBottom)
+        return;
+    gDevice->SetTexture(0, palette);
+    // The texture's colour and alpha. The panel and this effect's render
+    // leave stage 0 so at the end of a frame; set here, the paint does not
+    // depend on what was drawn last.
+    gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    gDevice->SetStreamSource(0, pointsTop, 0, sizeof(ScreenVertex));
+    gDevice->SetFVF(ScreenVertexFVF);
+    gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, HalfHeight);
+    gDevice->SetStreamSource(0, pointsBottom, 0, sizeof(ScreenVertex));
+    gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, HalfHeight);
+}
+
+// The fade picture from the column after the cursor to 128 columns ahead,
+// blended with its own alpha. The part that runs past the last column goes
+// on from the first one, with its right edge at firstColumn + k.
+void SpectrumStripEffect::paintFadeBand()
+{
+    if (!fadeQuad.hasTexture())
+        return;
+    fadeQuad.moveCorners(cursor + 1.0f, 0, cursor + 1.0f + FadeBandWidth, Height);
+    fadeQuad.render();
+    if (lastColumn - (FadeBandWidth + 1) < cursor) {
+        const int k = static_cast<int>(cursor - lastColumn + (FadeBandWidth + 1));
+        fadeQuad.moveCorners(firstColumn - (FadeBandWidth + 1) + k, 0, firstColumn + k, Height);
+        fadeQuad.render();
+    }
+}
+
+// The whole strip on rows 110 to 173, one texel per pixel, in its own
+// colours at opacity 224/255 whatever its alpha.
+int SpectrumStripEffect::render()
+{
+    if (!strip)
+        return S_OK;
+    // The blend factors are still the paint's.
+    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    gDevice->SetTexture(0, strip);
+    gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    stripQuad.draw();
+    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    return S_OK;
+}

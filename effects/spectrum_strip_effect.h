@@ -1,0 +1,70 @@
+#pragma once
+// A scrolling spectrogram 64 pixels high across the window (rows 110 to 173).
+// Every frame the cursor moves one column to the right and each of the 64
+// rows of that column gets the palette colour of one pair of spectrum bins:
+// the left channel above the centre line, the right channel below it, low
+// frequencies at the centre. A fade band just ahead of the cursor wears the
+// old trace away before the cursor comes round again.
+//
+// The band is painted into a texture of its own that keeps its content from
+// frame to frame (only the new column and the fade band are drawn into it,
+// during update, before the frame's scene), and the whole texture is shown
+// at opacity 224.
+
+#include "effects/effect.h"
+#include "effects/quad_image.h"
+
+class AudioPlayer;
+
+class SpectrumStripEffect : public Effect {
+public:
+    static constexpr int Width = 512;
+    static constexpr int Height = 64;
+    static constexpr int HalfHeight = Height / 2;
+    static constexpr float Top = 110;
+
+    explicit SpectrumStripEffect(AudioPlayer* audio);
+    ~SpectrumStripEffect() override;
+    SpectrumStripEffect(const SpectrumStripEffect&) = delete;
+    SpectrumStripEffect& operator=(const SpectrumStripEffect&) = delete;
+
+    int create() override;
+    int destroy() override;
+    // Ignores t: the cursor moves one column per frame whatever the frame time.
+    int update(double t) override;
+    int render() override;
+
+    // Where on the palette (0 quiet, 1 loud) a bin pair of this average
+    // level is looked up: 1 + 100 log10(level) / 512, never below 0. A level
+    // of 1.0 or more gives 1.0 or more, which the sampler's wrap folds back
+    // to the quiet end (such a peak is clipped audio anyway).
+    static float paletteCoordinate(float level);
+
+    // The column painted last, the painted band and the fade band as last
+    // placed: for tests.
+    float cursorColumn() const { return cursor; }
+    IDirect3DTexture9* stripTexture() const { return strip; }
+    const QuadImage& fadeBand() const { return fadeQuad; }
+
+private:
+    int createPoints();
+    void clearStrip();
+    void advanceCursor();
+    void fillPoints();
+    void paint();
+    void paintPoints();
+    void paintFadeBand();
+
+    IDirect3DVertexBuffer9* pointsTop = nullptr;
+    IDirect3DVertexBuffer9* pointsBottom = nullptr;
+    ScreenVertex* verticesTop = nullptr;    // entry k is row k
+    ScreenVertex* verticesBottom = nullptr; // entry k is row 32 + k
+    IDirect3DTexture9* strip = nullptr;
+    IDirect3DTexture9* palette = nullptr;
+    QuadImage stripQuad;
+    QuadImage fadeQuad;
+    float cursor = 18.0f;
+    const float firstColumn = 18.0f;
+    const float lastColumn = 499.0f;
+    AudioPlayer* audio;
+};

@@ -1,0 +1,84 @@
+// A window's region as its X shape: the bounding shape (what is seen) and
+// the input shape (what receives the pointer) both become the region's
+// rectangles.
+#include "platform/win/gdi_handles.h"
+#include "platform/win/region.h"
+#include "platform/win/window.h"
+#include "platform/win/window_layer.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+short clampedCoordinate(LONG value)
+{
+    return static_cast<short>(std::clamp<LONG>(value, -32768, 32767));
+}
+
+std::vector<XRectangle> xRectanglesOf(const RegionBands& shape)
+{
+    std::vector<XRectangle> result;
+    for (const RECT& r : shape.rectangles()) {
+        const short left = clampedCoordinate(r.left), top = clampedCoordinate(r.top);
+        const short right = clampedCoordinate(r.right), bottom = clampedCoordinate(r.bottom);
+        if (left < right && top < bottom)
+            result.push_back(XRectangle{left, top, static_cast<unsigned short>(right - left),
+                                        static_cast<unsigned short>(bottom - top)});
+    }
+    return result;
+}
+
+// Null takes the shape away.
+bool applyShape(HWND window, const RegionBands* shape)
+{
+    Display* display = layerDisplay();
+    int eventBase = 0, errorBase = 0;
+    const unsigned long xWindow = xWindowOf(window);
+    if (display == nullptr || xWindow == 0 || !XShapeQueryExtension(display, &eventBase, &errorBase))
+        return false;
+    for (int kind : {ShapeBounding, ShapeInput}) {
+        if (shape == nullptr) {
+            XShapeCombineMask(display, xWindow, kind, 0, 0, None, ShapeSet);
+        } else {
+            std::vector<XRectangle> rectangles = xRectanglesOf(*shape);
+            XShapeCombineRectangles(display, xWindow, kind, 0, 0, rectangles.data(),
+                                    static_cast<int>(rectangles.size()), ShapeSet, YXBanded);
+        }
+    }
+    XFlush(display);
+    return true;
+}
+
+} // namespace
+
+int SetWindowRgn(HWND window, HRGN region, BOOL redraw)
+{
+    if (!IsWindow(window))
+        return 0;
+    const auto lock = lockGdi();
+    HRGN found = findRegion(region);
+    if (region != nullptr && (found == nullptr || found->owner != nullptr))
+        return 0;
+    if (!applyShape(window, found != nullptr ? &found->shape : nullptr))
+        return 0;
+    if (window->region != nullptr)
+        removeRegion(window->region);
+    window->region = found;
+    if (found != nullptr)
+        found->owner = window;
+    if (redraw)
+        window->needsPaint = true;
+    return 1;
+}
+
+void releaseWindowRegion(HWND window)
+{
+    const auto lock = lockGdi();
+    if (window->region != nullptr)
+        removeRegion(window->region);
+    window->region = nullptr;
+}

@@ -1,0 +1,265 @@
+// The spectrum strip: where a level is looked up on the palette, what one
+// paint leaves in the strip target (read back), the cursor's lap with the
+// fade band and its wrap, and how the strip is shown on the window.
+
+#include "audio/audio_player.h"
+#include "effect_pictures.h"
+#include "effects/spectrum_strip_effect.h"
+#include "effects/timeline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr D3DCOLOR Magenta = 0xFFFF00FF, White = 0xFFFFFFFF, Cleared = 0x00000000;
+
+// Palette texel i is 0xFF0080ii: the strip then shows which texel each row took.
+constexpr int PaletteWidth = 256;
+D3DCOLOR indexColour(int i) { return 0xFF008000u | static_cast<D3DCOLOR>(i); }
+
+// The average level whose palette coordinate falls in the middle of texel n.
+float levelOfTexel(int n)
+{
+    const double u = (n + 0.5) / PaletteWidth;
+    return static_cast<float>(std::pow(10.0, 5.12 * (u - 1.0)));
+}
+
+class SpectrumStripTest : public DeviceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        pictures = &TestPictures::use();
+    }
+
+    void TearDown() override
+    {
+        strip.destroy();
+        DeviceTest::TearDown();
+    }
+
+    // A palette that names its texels and an opaque fade band that shows
+    // exactly where it was drawn.
+    void useMarkingPictures()
+    {
+        pictures->replace(u"data/paleta.png", ddsOf(imageOf(PaletteWidth, 1, [](int x, int) { return indexColour(x); })));
+        pictures->replace(u"data/blend.dds", ddsOf(filled(Magenta)));
+    }
+
+    // Both bins of a pair get different values with the given average.
+    static void setPair(float* spectrum, int pair, float level)
+    {
+        spectrum[2 * pair] = level * 1.5f;
+        spectrum[2 * pair + 1] = level * 0.5f;
+    }
+
+    Image readStrip()
+    {
+        IDirect3DSurface9* surface = nullptr;
+        if (!strip.stripTexture() || FAILED(strip.stripTexture()->GetSurfaceLevel(0, &surface)))
+            return Image{};
+        Image image = readSurface(surface);
+        surface->Release();
+        return image;
+    }
+
+    TestPictures* pictures = nullptr;
+    AudioPlayer audio;
+    SpectrumStripEffect strip{&audio};
+};
+
+} // namespace
+
+TEST(SpectrumStripPalette, LevelGivesPaletteCoordinate)
+{
+    struct Row {
+        float level;
+        float u;
+        int texel; // of a 256-texel palette, with the sampler's wrap
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Row rows[] = {
+        {0.1f, 0.8046875f, 206},  {0.01f, 0.609375f, 156}, {0.001f, 0.4140625f, 106},
+        {0.0001f, 0.21875f, 56},  {0.0f, 0.0f, 0},         {1e-6f, 0.0f, 0},
+        {nan, 0.0f, 0},
+        // Full scale and above wrap round to the quiet end: clipped audio.
+        {1.0f, 1.0f, 0},          {2.0f, 1.0587964f, 15},
+    };
+    for (const Row& row : rows) {
+        const float u = SpectrumStripEffect::paletteCoordinate(row.level);
+        EXPECT_NEAR(u, row.u, 2e-6) << "level " << row.level;
+        EXPECT_EQ(static_cast<int>((u - std::floor(u)) * PaletteWidth), row.texel) << "level " << row.level;
+    }
+}
+
+TEST_F(SpectrumStripTest, ColumnTakesThePaletteColourOfEachBinPair)
+{
+    useMarkingPictures();
+    ASSERT_EQ(strip.create(), S_OK);
+    struct Pair {
+        float* spectrum;
+        int pair;
+        float level;
+        int row;
+        int texel;
+    };
+    const Pair pairs[] = {
+        {audio.spectrumLeft, 0, levelOfTexel(200), 31, 200},  {audio.spectrumLeft, 31, levelOfTexel(100), 0, 100},
+        {audio.spectrumRight, 0, levelOfTexel(150), 32, 150}, {audio.spectrumRight, 31, levelOfTexel(50), 63, 50},
+        {audio.spectrumLeft, 5, 0.1f, 26, 206},               {audio.spectrumRight, 5, 2.0f, 37, 15},
+    };
+    for (const Pair& p : pairs)
+        setPair(p.spectrum, p.pair, p.level);
+
+    strip.update(0.0);
+    EXPECT_EQ(strip.cursorColumn(), 19.0f);
+    const Image painted = readStrip();
+    ASSERT_EQ(painted.width, SpectrumStripEffect::Width);
+    ASSERT_EQ(painted.height, SpectrumStripEffect::Height);
+    for (int row = 0; row < SpectrumStripEffect::Height; ++row) {
+        int texel = 0; // silence
+        for (const Pair& p : pairs)
+            if (p.row == row)
+                texel = p.texel;
+        EXPECT_EQ(painted.at(19, row), indexColour(texel)) << "row " << row;
+        EXPECT_EQ(painted.at(18, row), Cleared) << "row " << row;
+    }
+}
+
+TEST_F(SpectrumStripTest, SilencePaintsThePalettesFirstTexel)
+{
+    ASSERT_EQ(strip.create(), S_OK); // the pack's own palette and fade band
+    IDirect3DTexture9* palette = nullptr;
+    const std::vector<BYTE> png = readFile(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/data/paleta.png");
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemory(device_, png.data(), static_cast<UINT>(png.size()), &palette), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(palette->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const D3DCOLOR quietEnd = *static_cast<const D3DCOLOR*>(locked.pBits);
+    palette->UnlockRect(0);
+    palette->Release();
+
+    strip.update(0.0);
+    const Image painted = readStrip();
+    for (int row = 0; row < SpectrumStripEffect::Height; ++row)
+        EXPECT_EQ(painted.at(19, row), quietEnd) << "row " << row;
+}
+
+// Driven by a timeline from 9.9 s: the cursor paints 19 first, runs to 499,
+// starts again at 18; the fade band runs 128 columns ahead of it and, past
+// the last column, goes on from the first one.
+TEST_F(SpectrumStripTest, CursorLapsAndTheFadeBandWraps)
+{
+    useMarkingPictures();
+    Timeline timeline;
+    timeline.schedule(&strip, 9.9f, TimeWindow::Never);
+    timeline.update(9.89);
+    EXPECT_EQ(strip.cursorColumn(), 18.0f);
+    EXPECT_EQ(readStrip().at(19, 0), Cleared) << "nothing is painted before 9.9 s";
+
+    struct Band {
+        float cursor, left, right;
+    };
+    const Band bands[] = {
+        {19, 20, 148}, {370, 371, 499}, {371, -110, 19}, {400, -81, 48}, {499, 18, 147}, {18, 19, 147},
+    };
+    double t = 9.9f;
+    float previous = 18;
+    for (int frame = 1; frame <= 483; ++frame) {
+        timeline.update(t += 0.018);
+        const float cursor = strip.cursorColumn();
+        ASSERT_EQ(cursor, previous == 499 ? 18 : previous + 1) << "frame " << frame;
+        previous = cursor;
+        for (const Band& band : bands) {
+            if (band.cursor != cursor || (cursor == 19 && frame != 1))
+                continue;
+            const ScreenVertex* corners = strip.fadeBand().vertexData();
+            EXPECT_EQ(corners[0].x, band.left) << "cursor " << cursor;
+            EXPECT_EQ(corners[3].x, band.right) << "cursor " << cursor;
+        }
+
+        if (frame == 1) {
+            // Column 19 painted, the band over 20 to 147.
+            const Image painted = readStrip();
+            EXPECT_EQ(painted.at(19, 40), indexColour(0));
+            EXPECT_EQ(painted.at(20, 40), Magenta);
+            EXPECT_EQ(painted.at(147, 40), Magenta);
+            EXPECT_EQ(painted.at(148, 40), Cleared);
+        }
+        if (cursor == 400) {
+            // The first band from 401 on, the second up to column 47.
+            const Image painted = readStrip();
+            EXPECT_EQ(painted.at(400, 40), indexColour(0));
+            EXPECT_EQ(painted.at(401, 40), Magenta);
+            EXPECT_EQ(painted.at(511, 40), Magenta);
+            EXPECT_EQ(painted.at(0, 40), Magenta);
+            EXPECT_EQ(painted.at(47, 40), Magenta);
+            EXPECT_EQ(painted.at(48, 40), indexColour(0));
+        }
+    }
+    EXPECT_EQ(previous, 19.0f) << "a lap is 482 frames";
+}
+
+// The strip lies on rows 110 to 173 in its own colours at 224/255, whatever
+// its alpha: never-painted columns darken the picture below too.
+TEST_F(SpectrumStripTest, ShownOverTheWindowAtOpacity224)
+{
+    useMarkingPictures();
+    ASSERT_EQ(strip.create(), S_OK);
+    strip.update(0.0);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, White, 1.0f, 0);
+    frame([&] { strip.render(); });
+    const Image shown = readBackBuffer();
+    EXPECT_TRUE(rgbMatch(shown.at(19, 110), 0x1F8F1F, 2)) << std::hex << shown.at(19, 110);
+    EXPECT_TRUE(rgbMatch(shown.at(100, 173), 0xFF1FFF, 2)) << std::hex << shown.at(100, 173);
+    EXPECT_TRUE(rgbMatch(shown.at(300, 140), 0x1F1F1F, 2)) << std::hex << shown.at(300, 140);
+    EXPECT_EQ(shown.at(300, 109), White);
+    EXPECT_EQ(shown.at(300, 174), White);
+}
+
+// A palette or fade band the pack lacks or cannot decode is logged; the
+// strip goes on without what it could not make and never paints with a
+// picture that happens to be bound.
+TEST_F(SpectrumStripTest, MissingOrDamagedPictureIsLoggedAndLeftOut)
+{
+    const std::vector<BYTE> damaged = {'D', 'D', 'S', ' ', 0x7C};
+    struct Case {
+        const char16_t* path;
+        bool damaged;
+        const char* logLine;
+        D3DCOLOR column19, column20;
+    };
+    const Case cases[] = {
+        {u"data/paleta.png", false, "SpectrumStripEffect: data/paleta.png is not in the pack", Cleared, Magenta},
+        {u"data/paleta.png", true, "SpectrumStripEffect: data/paleta.png cannot be decoded", Cleared, Magenta},
+        {u"data/blend.dds", true, "SpectrumStripEffect: data/blend.dds cannot be decoded", indexColour(0), Cleared},
+    };
+    IDirect3DTexture9* bound = makeTexture(1, 1, [](UINT, UINT) { return White; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logLine);
+        useMarkingPictures();
+        if (c.damaged)
+            pictures->replace(c.path, damaged);
+        else
+            pictures->remove(c.path);
+        LogWatch log;
+        SpectrumStripEffect lacking(&audio);
+        lacking.create();
+        EXPECT_TRUE(log.saw(c.logLine));
+        device_->SetTexture(0, bound);
+        lacking.update(0.0);
+        frame([&] { lacking.render(); });
+
+        IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(lacking.stripTexture()->GetSurfaceLevel(0, &surface), D3D_OK);
+        const Image painted = readSurface(surface);
+        surface->Release();
+        EXPECT_EQ(painted.at(19, 10), c.column19);
+        EXPECT_EQ(painted.at(20, 10), c.column20);
+        lacking.destroy();
+    }
+    device_->SetTexture(0, nullptr);
+    bound->Release();
+}
