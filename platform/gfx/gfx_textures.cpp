@@ -53,6 +53,7 @@ Texture::~Texture()
 {
     core_->retireFramebuffer(framebuffer_);
     core_->retireTexture(texture_);
+    core_->retireTexture(depth_);
 }
 
 UINT Texture::width(UINT level) const
@@ -149,12 +150,29 @@ GLuint Texture::glFramebuffer()
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    attachUntestedDepth();
+    glBindTexture(GL_TEXTURE_2D, texture);
     // A new target starts transparent black.
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     return framebuffer_;
+}
+
+// Mesa's software rasteriser draws into a target of the window's byte order
+// that has no depth buffer on a faster path of its own, which puts some
+// blended or fractionally placed quads on other pixels than its general path
+// does (and in Mesa 22 leaves some out). A depth buffer that no draw ever
+// tests keeps every target on the general path; its memory is never touched.
+void Texture::attachUntestedDepth()
+{
+    glGenTextures(1, &depth_);
+    glBindTexture(GL_TEXTURE_2D, depth_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
 }
 
 Surface::Surface(Texture* texture, UINT level) : texture_(texture), level_(level)

@@ -41,6 +41,8 @@ public:
     bool hasFramebuffer() const { return framebuffer_ != 0; }
 
 private:
+    void attachUntestedDepth();
+
     std::shared_ptr<DeviceCore> core_;
     UINT width_, height_;
     DWORD usage_;
@@ -51,6 +53,7 @@ private:
     bool changed_ = true;
     GLuint texture_ = 0;
     GLuint framebuffer_ = 0;
+    GLuint depth_ = 0;  // of a target: never tested (attachUntestedDepth)
 };
 
 class Surface final : public RefCounted<IDirect3DSurface9> {
