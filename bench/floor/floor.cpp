@@ -116,19 +116,27 @@ GLuint makePicture()
     return texture;
 }
 
-// The back buffer as the layer makes it: a texture behind a framebuffer, in
-// the window's byte order.
-GLuint makeBackBuffer()
+GLuint makeTexture(GLint internalFormat, GLenum format, GLenum type)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, kSize, kSize, 0, format, type, nullptr);
+    return texture;
+}
+
+// The back buffer as the layer makes it: a texture in the window's byte
+// order behind a framebuffer, with a depth buffer that no draw tests.
+GLuint makeBackBuffer()
+{
+    const GLuint colour = makeTexture(GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE);
+    const GLuint depth = makeTexture(GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT);
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return framebuffer;
 }
