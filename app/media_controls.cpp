@@ -12,12 +12,9 @@ constexpr const char* Album = "Lumnika";
 MediaPlaybackStatus statusOf(AudioPlayer::State state)
 {
     switch (state) {
-    case AudioPlayer::State::Playing:
-        return MediaPlaybackStatus::Playing;
-    case AudioPlayer::State::Paused:
-        return MediaPlaybackStatus::Paused;
-    case AudioPlayer::State::Stopped:
-        break;
+    case AudioPlayer::State::Playing: return MediaPlaybackStatus::Playing;
+    case AudioPlayer::State::Paused: return MediaPlaybackStatus::Paused;
+    case AudioPlayer::State::Stopped: break;
     }
     return MediaPlaybackStatus::Stopped;
 }
@@ -47,23 +44,11 @@ MediaControls::MediaControls(AudioPlayer& followed, std::unique_ptr<MediaBus> me
     audio.addObserver(this);
 }
 
-MediaControls::~MediaControls()
-{
-    audio.removeObserver(this);
-}
+MediaControls::~MediaControls() { audio.removeObserver(this); }
 
-void MediaControls::onPlaybackPlaying()
-{
-    bus->setStatus(MediaPlaybackStatus::Playing);
-}
-void MediaControls::onPlaybackPaused()
-{
-    bus->setStatus(MediaPlaybackStatus::Paused);
-}
-void MediaControls::onPlaybackStopped()
-{
-    bus->setStatus(MediaPlaybackStatus::Stopped);
-}
+void MediaControls::onPlaybackPlaying() { bus->setStatus(MediaPlaybackStatus::Playing); }
+void MediaControls::onPlaybackPaused() { bus->setStatus(MediaPlaybackStatus::Paused); }
+void MediaControls::onPlaybackStopped() { bus->setStatus(MediaPlaybackStatus::Stopped); }
 
 void MediaControls::onCurrentTrackChanged()
 {
@@ -79,7 +64,4 @@ void MediaControls::onCurrentTrackChanged()
     bus->setTrack(track);
 }
 
-void MediaControls::onVolumeChanged()
-{
-    bus->setVolume(audio.volume);
-}
+void MediaControls::onVolumeChanged() { bus->setVolume(audio.volume); }

@@ -11,24 +11,13 @@ PlayerCommand commandOfKey(WPARAM key, LPARAM flags)
     const bool repeated = (HIWORD(static_cast<std::uintptr_t>(flags)) & KF_REPEAT) != 0;
     PlayerCommand command = PlayerCommand::None;
     switch (key) {
-    case VK_UP:
-        return PlayerCommand::VolumeUp;
-    case VK_DOWN:
-        return PlayerCommand::VolumeDown;
-    case VK_SPACE:
-        command = PlayerCommand::PlayPause;
-        break;
-    case VK_LEFT:
-        command = PlayerCommand::Previous;
-        break;
-    case VK_RIGHT:
-        command = PlayerCommand::Next;
-        break;
-    case 'S':
-        command = PlayerCommand::Stop;
-        break;
-    default:
-        break;
+    case VK_UP: return PlayerCommand::VolumeUp;
+    case VK_DOWN: return PlayerCommand::VolumeDown;
+    case VK_SPACE: command = PlayerCommand::PlayPause; break;
+    case VK_LEFT: command = PlayerCommand::Previous; break;
+    case VK_RIGHT: command = PlayerCommand::Next; break;
+    case 'S': command = PlayerCommand::Stop; break;
+    default: break;
     }
     return repeated ? PlayerCommand::None : command;
 }
@@ -36,22 +25,14 @@ PlayerCommand commandOfKey(WPARAM key, LPARAM flags)
 PlayerCommand commandOfAppCommand(LPARAM lParam)
 {
     switch (GET_APPCOMMAND_LPARAM(lParam)) {
-    case APPCOMMAND_MEDIA_PREVIOUSTRACK:
-        return PlayerCommand::Previous;
-    case APPCOMMAND_MEDIA_NEXTTRACK:
-        return PlayerCommand::Next;
-    case APPCOMMAND_MEDIA_STOP:
-        return PlayerCommand::Stop;
-    case APPCOMMAND_MEDIA_PAUSE:
-        return PlayerCommand::Pause;
-    case APPCOMMAND_MEDIA_PLAY:
-        return PlayerCommand::Play;
-    case APPCOMMAND_MEDIA_PLAY_PAUSE:
-        return PlayerCommand::PlayPause;
-    case APPCOMMAND_CLOSE:
-        return PlayerCommand::Quit;
-    default:
-        return PlayerCommand::None;
+    case APPCOMMAND_MEDIA_PREVIOUSTRACK: return PlayerCommand::Previous;
+    case APPCOMMAND_MEDIA_NEXTTRACK: return PlayerCommand::Next;
+    case APPCOMMAND_MEDIA_STOP: return PlayerCommand::Stop;
+    case APPCOMMAND_MEDIA_PAUSE: return PlayerCommand::Pause;
+    case APPCOMMAND_MEDIA_PLAY: return PlayerCommand::Play;
+    case APPCOMMAND_MEDIA_PLAY_PAUSE: return PlayerCommand::PlayPause;
+    case APPCOMMAND_CLOSE: return PlayerCommand::Quit;
+    default: return PlayerCommand::None;
     }
 }
 
@@ -78,33 +59,16 @@ void runPlayerCommand(AudioPlayer& audio, PlayerCommand command)
 {
     boost::mutex::scoped_lock lock(RenderMutex);
     switch (command) {
-    case PlayerCommand::Previous:
-        audio.previousTrack();
-        break;
-    case PlayerCommand::Next:
-        audio.nextTrack();
-        break;
-    case PlayerCommand::Stop:
-        audio.stop();
-        break;
-    case PlayerCommand::Pause:
-        audio.pause();
-        break;
-    case PlayerCommand::Play:
-        audio.play();
-        break;
-    case PlayerCommand::PlayPause:
-        audio.playPause();
-        break;
-    case PlayerCommand::VolumeUp:
-        audio.changeVolume(notch(+1));
-        break;
-    case PlayerCommand::VolumeDown:
-        audio.changeVolume(notch(-1));
-        break;
+    case PlayerCommand::Previous: audio.previousTrack(); break;
+    case PlayerCommand::Next: audio.nextTrack(); break;
+    case PlayerCommand::Stop: audio.stop(); break;
+    case PlayerCommand::Pause: audio.pause(); break;
+    case PlayerCommand::Play: audio.play(); break;
+    case PlayerCommand::PlayPause: audio.playPause(); break;
+    case PlayerCommand::VolumeUp: audio.changeVolume(notch(+1)); break;
+    case PlayerCommand::VolumeDown: audio.changeVolume(notch(-1)); break;
     case PlayerCommand::Quit:
-    case PlayerCommand::None:
-        break;
+    case PlayerCommand::None: break;
     }
 }
 

@@ -132,11 +132,8 @@ void PlayerWindow::renderScene()
 LRESULT PlayerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_ERASEBKGND:
-        return 0; // the frames cover the whole window
-    case WM_SETCURSOR:
-        SetCursor(arrowCursor);
-        break;
+    case WM_ERASEBKGND: return 0; // the frames cover the whole window
+    case WM_SETCURSOR: SetCursor(arrowCursor); break;
     case WM_NCLBUTTONDOWN:
         SetCursor(handCursor); // the base starts the drag
         break;
@@ -153,10 +150,8 @@ LRESULT PlayerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KEYDOWN:
     case WM_APPCOMMAND:
-    case kMediaSetVolumeMessage:
-        return onPlayerCommand(message, wParam, lParam);
-    default:
-        break;
+    case kMediaSetVolumeMessage: return onPlayerCommand(message, wParam, lParam);
+    default: break;
     }
     return Window::handleMessage(message, wParam, lParam);
 }

@@ -9,9 +9,9 @@ struct ZoneBounds {
 };
 
 constexpr ZoneBounds ClickZones[] = {
-    {234, 43, 273, 49, ClickZone::Previous}, {275, 43, 314, 49, ClickZone::Next},
-    {337, 42, 368, 50, ClickZone::Stop},     {372, 42, 403, 50, ClickZone::Pause},
-    {406, 42, 437, 50, ClickZone::Play},     {108, 22, 126, 38, ClickZone::Swallowed},
+    {234, 43, 273, 49, ClickZone::Previous},  {275, 43, 314, 49, ClickZone::Next},
+    {337, 42, 368, 50, ClickZone::Stop},      {372, 42, 403, 50, ClickZone::Pause},
+    {406, 42, 437, 50, ClickZone::Play},      {108, 22, 126, 38, ClickZone::Swallowed},
     {144, 22, 162, 38, ClickZone::Swallowed}, {180, 22, 198, 38, ClickZone::Swallowed},
 };
 

@@ -23,10 +23,7 @@ constexpr int WindowHeight = 512;
 
 } // namespace
 
-Window::Window() : windowClass{}
-{
-    registerWindowClass();
-}
+Window::Window() : windowClass{} { registerWindowClass(); }
 
 Window::~Window()
 {
@@ -62,10 +59,11 @@ void Window::createMainWindow()
 
     hwnd = CreateWindowExW(0, WindowClassName, u"Kestrava", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS, x, y,
                            WindowWidth, WindowHeight, nullptr, nullptr, windowClass.hInstance, nullptr);
-    DebugConsole::instance().info("Window: window created, (%d, %d) : %dx%d", x, y, WindowWidth, WindowHeight);
+    DebugConsole::instance().info("Window: window created, (%d, %d) : %dx%d", x, y, WindowWidth,
+                                  WindowHeight);
 
-    previousWindowProc =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(staticWindowProc)));
+    previousWindowProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(staticWindowProc)));
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -130,13 +128,15 @@ HRESULT Window::createDevice()
     const DWORD vertexProcessing = SystemCaps::instance().hardwareVertexProcessing
                                        ? D3DCREATE_HARDWARE_VERTEXPROCESSING
                                        : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-    const HRESULT hr = direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
-                                              D3DCREATE_MULTITHREADED | vertexProcessing, &presentation, &gDevice);
+    const HRESULT hr =
+        direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
+                               D3DCREATE_MULTITHREADED | vertexProcessing, &presentation, &gDevice);
     if (FAILED(hr)) {
         const std::string name = toAnsi(DXGetErrorString(hr));
         DebugConsole::instance().error("Kestrava: D3D(%s)", name.c_str());
         if (hwnd != nullptr)
-            std::fprintf(stderr, "lumnika: cannot open a window: the graphics device failed (%s)\n", name.c_str());
+            std::fprintf(stderr, "lumnika: cannot open a window: the graphics device failed (%s)\n",
+                         name.c_str());
         return E_FAIL;
     }
     return S_OK;
@@ -230,28 +230,21 @@ LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         PostQuitMessage(0);
         return 0;
-    case WM_PAINT:
-        ValidateRect(hwnd, nullptr);
-        return 0;
-    case WM_CLOSE:
-        requestQuit();
-        break;
+    case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;
+    case WM_CLOSE: requestQuit(); break;
     case WM_COMMAND:
         if (LOWORD(wParam) == ID_QUIT) {
             requestQuit();
             SendMessageW(hwnd, WM_DESTROY, 0, 0);
         }
         break;
-    case WM_LBUTTONDOWN:
-        PostMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
-        break;
+    case WM_LBUTTONDOWN: PostMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0); break;
     case WM_MOUSEWHEEL: {
         boost::mutex::scoped_lock lock(RenderMutex);
         audio.changeVolume(volumeChangeOf(wParam));
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }

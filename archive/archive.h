@@ -10,8 +10,7 @@
 struct ArchiveEntry {
     ArchiveEntry(std::u16string wide, const unz_file_info& record, std::string stored)
         : wideName(std::move(wide)), info(record), name(std::move(stored))
-    {
-    }
+    {}
 
     std::u16string wideName; // the key of the resource index
     unz_file_info info;      // the central-directory record

@@ -11,8 +11,8 @@
 struct EncryptedEntry {
     const std::uint8_t* bytes; // encryption header followed by the data
     std::uint32_t count;
-    std::uint32_t method;      // 0 stored, 8 deflated
-    std::uint32_t flags;       // general purpose bit flags
+    std::uint32_t method; // 0 stored, 8 deflated
+    std::uint32_t flags;  // general purpose bit flags
     std::uint32_t crc;
     std::uint32_t dosDateTime; // time in the low 16 bits, date in the high 16
     std::uint32_t size;        // uncompressed size

@@ -10,10 +10,7 @@
 
 FileStream::~FileStream() { close(); }
 
-void FileStream::open(const char16_t* path)
-{
-    open(path != nullptr ? utf16ToUtf8(path) : std::string());
-}
+void FileStream::open(const char16_t* path) { open(path != nullptr ? utf16ToUtf8(path) : std::string()); }
 
 void FileStream::open(const std::string& utf8Path)
 {

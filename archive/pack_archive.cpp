@@ -82,7 +82,7 @@ void PackArchive::mount(Stream* pack)
         return;
     // Read before the reader gets the stream: a failed open closes it.
     std::uint32_t packSize = pack->size();
-    zlib_filefunc_def io{openCallback, readCallback, writeCallback, tellCallback,
+    zlib_filefunc_def io{openCallback, readCallback,  writeCallback,     tellCallback,
                          seekCallback, closeCallback, testErrorCallback, nullptr};
     reader = unzOpen2(reinterpret_cast<const char*>(pack), &io);
     if (reader == nullptr) {
@@ -184,8 +184,9 @@ bool PackArchive::readRawEntry(const ArchiveEntry& entry, const unz_file_info& i
 {
     const char* name = entry.name.c_str();
     if (info.compressed_size > stream->size() || info.uncompressed_size > UINT32_MAX) {
-        DebugConsole::instance().error("PackArchive: %s: declared sizes %lu/%lu do not fit a pack of %u bytes",
-                                       name, info.compressed_size, info.uncompressed_size, stream->size());
+        DebugConsole::instance().error(
+            "PackArchive: %s: declared sizes %lu/%lu do not fit a pack of %u bytes", name,
+            info.compressed_size, info.uncompressed_size, stream->size());
         return false;
     }
     int method = 0;

@@ -9,8 +9,8 @@
 #include "audio/track_table.h"
 
 AudioPlayer::AudioPlayer(Dialogs& userDialogs)
-    : machine(new Playback), spectrumRight(new float[SpectrumSize]()), spectrumLeft(new float[SpectrumSize]()),
-      dialogs(userDialogs)
+    : machine(new Playback), spectrumRight(new float[SpectrumSize]()),
+      spectrumLeft(new float[SpectrumSize]()), dialogs(userDialogs)
 {
     machine->owner = this;
 }

@@ -60,8 +60,9 @@ struct Stopped : sc::state<Stopped, Playback> {
 };
 
 struct Playing : sc::state<Playing, Playback> {
-    using reactions = boost::mpl::list<sc::custom_reaction<EventPrev>, sc::custom_reaction<EventNext>,
-                                       sc::transition<EventStop, Stopped>, sc::transition<EventPause, Paused>>;
+    using reactions =
+        boost::mpl::list<sc::custom_reaction<EventPrev>, sc::custom_reaction<EventNext>,
+                         sc::transition<EventStop, Stopped>, sc::transition<EventPause, Paused>>;
 
     explicit Playing(my_context context);
     sc::result react(const EventPrev&);
@@ -77,7 +78,8 @@ private:
 };
 
 struct Paused : sc::state<Paused, Playback> {
-    using reactions = boost::mpl::list<sc::transition<EventStop, Stopped>, sc::transition<EventPlay, Playing>>;
+    using reactions =
+        boost::mpl::list<sc::transition<EventStop, Stopped>, sc::transition<EventPlay, Playing>>;
 
     explicit Paused(my_context context);
 };

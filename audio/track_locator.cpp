@@ -72,14 +72,9 @@ TrackLocator::Source TrackLocator::chooseSource()
 bool TrackLocator::locate(int track, std::string& path)
 {
     switch (source) {
-    case Source::WorkingDirectory:
-        path = trackTable[track].fileName;
-        return true;
-    case Source::AlbumFolder:
-        path = std::string(albumFolder) + trackTable[track].fileName;
-        return true;
-    case Source::AskPerTrack:
-        break;
+    case Source::WorkingDirectory: path = trackTable[track].fileName; return true;
+    case Source::AlbumFolder: path = std::string(albumFolder) + trackTable[track].fileName; return true;
+    case Source::AskPerTrack: break;
     }
     if (!rememberedFolder.empty() && isTrackFile(rememberedFolder + trackTable[track].fileName)) {
         path = rememberedFolder + trackTable[track].fileName;

@@ -18,10 +18,7 @@ struct TrackRow {
 extern const TrackRow trackTable[TrackCount];
 
 // The title as plain text, as the file is named: the filter's description.
-inline const char* plainTitleOf(const TrackRow& row)
-{
-    return row.filter;
-}
+inline const char* plainTitleOf(const TrackRow& row) { return row.filter; }
 
 // Where the album usually lies, relative to the working directory.
 extern const char* const albumFolder;

@@ -40,10 +40,10 @@ DebugConsole::DebugConsole(std::string logFileName) : fileName(std::move(logFile
 
 void DebugConsole::setLevel(int threshold) { level = threshold; }
 
-#define DEBUG_CONSOLE_FORWARD(levelValue)          \
-    va_list arguments;                             \
-    va_start(arguments, format);                   \
-    write(levelValue, format, arguments);          \
+#define DEBUG_CONSOLE_FORWARD(levelValue)                                                                    \
+    va_list arguments;                                                                                       \
+    va_start(arguments, format);                                                                             \
+    write(levelValue, format, arguments);                                                                    \
     va_end(arguments)
 
 void DebugConsole::info(const char* format, ...) { DEBUG_CONSOLE_FORWARD(LevelInfo); }

@@ -20,10 +20,7 @@ int screenDpi()
 
 CaptionsEffect::CaptionsEffect(AudioPlayer* player) : audio(player) {}
 
-int CaptionsEffect::fontHeight(int dpi, int points)
-{
-    return (dpi * -points) / 72;
-}
+int CaptionsEffect::fontHeight(int dpi, int points) { return (dpi * -points) / 72; }
 
 int CaptionsEffect::create()
 {
@@ -37,8 +34,10 @@ ID3DXFont* CaptionsEffect::createFont(int dpi, int points, const char16_t* face,
 {
     ID3DXFont* font = nullptr;
     if (FAILED(D3DXCreateFontW(gDevice, fontHeight(dpi, points), 0, FW_NORMAL, 1, FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face, &font))) {
-        DebugConsole::instance().error("CaptionsEffect: the %s font cannot be made; the %s is not drawn", what, what);
+                               OUT_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face,
+                               &font))) {
+        DebugConsole::instance().error("CaptionsEffect: the %s font cannot be made; the %s is not drawn",
+                                       what, what);
         return nullptr;
     }
     return font;
@@ -55,10 +54,7 @@ int CaptionsEffect::destroy()
     return S_OK;
 }
 
-int CaptionsEffect::update(double)
-{
-    return S_OK;
-}
+int CaptionsEffect::update(double) { return S_OK; }
 
 // The fonts save and restore the device states they change: this effect
 // sets none of its own.

@@ -100,18 +100,13 @@ int LogoEffect::render()
     gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
 
     switch (phase) {
-    case 1:
-        drawBlurredCopies(BlurredCopies);
-        break;
-    case 2:
-        drawSharp();
-        break;
+    case 1: drawBlurredCopies(BlurredCopies); break;
+    case 2: drawSharp(); break;
     case 3:
         drawBlurredCopies(3);
         drawSharp();
         break;
-    default:
-        break;
+    default: break;
     }
 
     // Alpha blending stays on and the colour still selects the texture: the

@@ -43,8 +43,8 @@ int QuadImage::createQuad(float x, float y, float width, float height)
         {x + width, y + height, 1, 1},
     };
     for (int i = 0; i < VertexCount; ++i) {
-        vertices[i] = ScreenVertex{corners[i][0], corners[i][1], 1.0f, 1.0f, OpaqueWhite, corners[i][2],
-                                   corners[i][3]};
+        vertices[i] =
+            ScreenVertex{corners[i][0], corners[i][1], 1.0f, 1.0f, OpaqueWhite, corners[i][2], corners[i][3]};
     }
     return upload();
 }

@@ -6,8 +6,8 @@
 
 struct ScreenVertex {
     float x, y;
-    float z;    // always 1
-    float rhw;  // always 1
+    float z;   // always 1
+    float rhw; // always 1
     D3DCOLOR diffuse;
     float u, v;
 };

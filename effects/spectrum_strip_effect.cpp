@@ -20,7 +20,8 @@ static_assert(2 * SpectrumStripEffect::HalfHeight == AudioPlayer::SpectrumSize);
 IDirect3DVertexBuffer9* createPointBuffer()
 {
     IDirect3DVertexBuffer9* buffer = nullptr;
-    if (FAILED(gDevice->CreateVertexBuffer(PointBytes, 0, ScreenVertexFVF, D3DPOOL_DEFAULT, &buffer, nullptr)))
+    if (FAILED(
+            gDevice->CreateVertexBuffer(PointBytes, 0, ScreenVertexFVF, D3DPOOL_DEFAULT, &buffer, nullptr)))
         return nullptr;
     return buffer;
 }
@@ -69,8 +70,8 @@ int SpectrumStripEffect::create()
         return E_FAIL;
     }
     palette = loadPackTexture(u"data/paleta.png", "SpectrumStripEffect");
-    if (FAILED(gDevice->CreateTexture(Width, Height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                      &strip, nullptr))) {
+    if (FAILED(gDevice->CreateTexture(Width, Height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                      D3DPOOL_DEFAULT, &strip, nullptr))) {
         strip = nullptr;
         DebugConsole::instance().error("SpectrumStripEffect: the strip target cannot be made; no strip");
     }
@@ -96,7 +97,8 @@ int SpectrumStripEffect::createPoints()
     verticesBottom = new ScreenVertex[HalfHeight];
     for (int k = 0; k < HalfHeight; ++k) {
         verticesTop[k] = ScreenVertex{cursor, static_cast<float>(k), 1.0f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f};
-        verticesBottom[k] = ScreenVertex{cursor, static_cast<float>(HalfHeight + k), 1.0f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f};
+        verticesBottom[k] =
+            ScreenVertex{cursor, static_cast<float>(HalfHeight + k), 1.0f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f};
     }
     if (FAILED(uploadPoints(pointsTop, verticesTop)) || FAILED(uploadPoints(pointsBottom, verticesBottom)))
         return E_FAIL;

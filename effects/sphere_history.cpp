@@ -33,20 +33,11 @@ SphereCopy& SphereHistory::push(double t)
     return arrays[target];
 }
 
-const SphereCopy& SphereHistory::copy(int i) const
-{
-    return arrays[slot(i)];
-}
+const SphereCopy& SphereHistory::copy(int i) const { return arrays[slot(i)]; }
 
-double SphereHistory::time(int i) const
-{
-    return times[slot(i)];
-}
+double SphereHistory::time(int i) const { return times[slot(i)]; }
 
-int SphereHistory::blendLevel(int i, int n)
-{
-    return std::min(255, (i + 1) * 255 / n);
-}
+int SphereHistory::blendLevel(int i, int n) { return std::min(255, (i + 1) * 255 / n); }
 
 float SphereHistory::rotationAngle(double t)
 {

@@ -7,10 +7,7 @@ namespace {
 constexpr float Pi = 3.1415927f;
 constexpr float TwoPi = 6.2831855f;
 
-int meridianVertex(int meridian, int parallel)
-{
-    return 2 + SphereModel::Parallels * meridian + parallel;
-}
+int meridianVertex(int meridian, int parallel) { return 2 + SphereModel::Parallels * meridian + parallel; }
 
 } // namespace
 

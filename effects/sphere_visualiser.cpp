@@ -36,8 +36,7 @@ void setCamera()
 
 SphereVisualiser::SphereVisualiser(AudioPlayer* player)
     : history(historySizeFor(SystemCaps::instance())), audio(player)
-{
-}
+{}
 
 SphereVisualiser::~SphereVisualiser() = default;
 

@@ -17,10 +17,7 @@ Effect* newRenderer(AudioPlayer* audio)
 
 VisualiserEffect::VisualiserEffect(AudioPlayer* audio) : renderer(newRenderer(audio)) {}
 
-VisualiserEffect::~VisualiserEffect()
-{
-    delete renderer;
-}
+VisualiserEffect::~VisualiserEffect() { delete renderer; }
 
 bool VisualiserEffect::wantsMotionBlur(const SystemCaps& caps)
 {
@@ -39,10 +36,7 @@ int VisualiserEffect::destroy()
     return S_OK;
 }
 
-int VisualiserEffect::update(double t)
-{
-    return renderer->update(t);
-}
+int VisualiserEffect::update(double t) { return renderer->update(t); }
 
 int VisualiserEffect::render()
 {

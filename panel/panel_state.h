@@ -32,8 +32,7 @@ public:
 // A panel state: PanelState ahead of the framework's state base, and the two
 // reactions every panel state shares. FrameworkState is sc::simple_state or,
 // for a state whose entry reaches the machine, sc::state.
-template <class FrameworkState>
-class PanelStateOf : public PanelState, public FrameworkState {
+template <class FrameworkState> class PanelStateOf : public PanelState, public FrameworkState {
 public:
     using FrameworkState::FrameworkState;
 

@@ -55,8 +55,9 @@ void measure(const char* state, AudioPlayer& player, int updates,
     std::sort(nanoseconds.begin(), nanoseconds.end());
     std::printf("%-16s updates %6d  median %7.0f ns  p99 %7.0f ns  max %8.0f ns  mean %7.0f ns"
                 "  (playing %d, paused %d)\n",
-                state, updates, nanoseconds[nanoseconds.size() / 2], nanoseconds[nanoseconds.size() * 99 / 100],
-                nanoseconds.back(), total / updates, player.playing, player.paused);
+                state, updates, nanoseconds[nanoseconds.size() / 2],
+                nanoseconds[nanoseconds.size() * 99 / 100], nanoseconds.back(), total / updates,
+                player.playing, player.paused);
 }
 
 } // namespace

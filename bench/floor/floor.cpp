@@ -26,8 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 constexpr int kSize = 512;
 constexpr int kFramePeriodMs = 18;
@@ -58,10 +57,7 @@ std::uint64_t monotonicNanoseconds()
 }
 
 // The render thread measures a frame with a millisecond clock.
-std::uint32_t milliseconds()
-{
-    return static_cast<std::uint32_t>(monotonicNanoseconds() / 1000000u);
-}
+std::uint32_t milliseconds() { return static_cast<std::uint32_t>(monotonicNanoseconds() / 1000000u); }
 
 GLuint compile(GLenum type, const char* source)
 {
@@ -155,9 +151,8 @@ GLuint makeQuad()
     return vertexArray;
 }
 
-class Floor
-{
-  public:
+class Floor {
+public:
     Floor(Mode mode, SDL_Window* window) : mode_(mode), window_(window)
     {
         if (mode_ == Mode::Clear)
@@ -167,7 +162,7 @@ class Floor
         if (mode_ == Mode::Present)
             backBuffer_ = makeBackBuffer();
         glActiveTexture(GL_TEXTURE0);
-        makePicture();  // last, so that the picture stays bound
+        makePicture(); // last, so that the picture stays bound
     }
 
     void frame()
@@ -185,7 +180,7 @@ class Floor
         SDL_GL_SwapWindow(window_);
     }
 
-  private:
+private:
     // What the graphics layer's Present does before it swaps.
     void present()
     {

@@ -7,7 +7,7 @@
 
 // ---------------------------------------------------------------- colours
 
-using D3DCOLOR = DWORD;  // 0xAARRGGBB; in memory the bytes B, G, R, A
+using D3DCOLOR = DWORD; // 0xAARRGGBB; in memory the bytes B, G, R, A
 
 constexpr D3DCOLOR D3DCOLOR_ARGB(DWORD a, DWORD r, DWORD g, DWORD b)
 {
@@ -24,7 +24,7 @@ struct D3DVECTOR {
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic"  // the anonymous struct gives the _11.._44 names
+#pragma GCC diagnostic ignored "-Wpedantic" // the anonymous struct gives the _11.._44 names
 #endif
 struct D3DMATRIX {
     union {
@@ -112,7 +112,8 @@ constexpr UINT D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000;
 constexpr DWORD MAKEFOURCC(char a, char b, char c, char d)
 {
     return static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |
-           (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
+           (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) |
+           (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
 }
 
 enum D3DFORMAT : DWORD {
@@ -286,7 +287,7 @@ enum D3DRENDERSTATETYPE : DWORD {
     D3DRS_DESTBLENDALPHA = 208,
     D3DRS_BLENDOPALPHA = 209,
 };
-constexpr DWORD D3DRS_COUNT = 210;  // one past the highest render state
+constexpr DWORD D3DRS_COUNT = 210; // one past the highest render state
 
 enum D3DZBUFFERTYPE : DWORD {
     D3DZB_FALSE = 0,
@@ -363,7 +364,7 @@ enum D3DTEXTURESTAGESTATETYPE : DWORD {
     D3DTSS_RESULTARG = 28,
     D3DTSS_CONSTANT = 32,
 };
-constexpr DWORD D3DTSS_COUNT = 33;  // one past the highest stage state
+constexpr DWORD D3DTSS_COUNT = 33; // one past the highest stage state
 
 enum D3DTEXTUREOP : DWORD {
     D3DTOP_DISABLE = 1,
@@ -401,7 +402,7 @@ enum D3DSAMPLERSTATETYPE : DWORD {
     D3DSAMP_MAXMIPLEVEL = 9,
     D3DSAMP_MAXANISOTROPY = 10,
 };
-constexpr DWORD D3DSAMP_COUNT = 14;  // one past the highest sampler state
+constexpr DWORD D3DSAMP_COUNT = 14; // one past the highest sampler state
 
 enum D3DTEXTUREADDRESS : DWORD {
     D3DTADDRESS_WRAP = 1,

@@ -37,11 +37,11 @@ struct D3DXVECTOR4 {
 };
 
 struct D3DXMATRIX : public D3DMATRIX {
-    D3DXMATRIX();  // all zero
+    D3DXMATRIX(); // all zero
     D3DXMATRIX(const D3DMATRIX& mat) : D3DMATRIX(mat) {}
     explicit D3DXMATRIX(const float* f);
-    D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23, float f24, float f31,
-               float f32, float f33, float f34, float f41, float f42, float f43, float f44);
+    D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23, float f24,
+               float f31, float f32, float f33, float f34, float f41, float f42, float f43, float f44);
 
     float& operator()(UINT row, UINT col) { return m[row][col]; }
     float operator()(UINT row, UINT col) const { return m[row][col]; }

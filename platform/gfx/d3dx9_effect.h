@@ -6,10 +6,10 @@
 #include "platform/gfx/d3d9.h"
 
 struct D3DXMATRIX;
-class ID3DXInclude;     // the format has no includes: any handler is ignored
-class ID3DXEffectPool;  // parameters are never shared: the pool must be null
+class ID3DXInclude;    // the format has no includes: any handler is ignored
+class ID3DXEffectPool; // parameters are never shared: the pool must be null
 
-using D3DXHANDLE = const char*;  // a parameter's name
+using D3DXHANDLE = const char*; // a parameter's name
 
 // A preprocessor definition for the file's code; an array of them ends
 // with an entry whose Name is null.
@@ -57,5 +57,5 @@ public:
 // both cases a line goes to the standard error and, when ppCompilationErrors
 // is not null, the same text (NUL-terminated) into a new buffer there.
 HRESULT D3DXCreateEffect(IDirect3DDevice9* pDevice, const void* pSrcData, UINT SrcDataLen,
-                         const D3DXMACRO* pDefines, ID3DXInclude* pInclude, DWORD Flags, ID3DXEffectPool* pPool,
-                         ID3DXEffect** ppEffect, ID3DXBuffer** ppCompilationErrors);
+                         const D3DXMACRO* pDefines, ID3DXInclude* pInclude, DWORD Flags,
+                         ID3DXEffectPool* pPool, ID3DXEffect** ppEffect, ID3DXBuffer** ppCompilationErrors);

@@ -28,7 +28,7 @@ constexpr DWORD DT_TOP = 0x0;
 constexpr DWORD DT_LEFT = 0x0;
 constexpr DWORD DT_CALCRECT = 0x400;
 
-class ID3DXSprite;  // none is made: DrawTextW takes null
+class ID3DXSprite; // none is made: DrawTextW takes null
 
 class ID3DXFont : public IUnknown {
 public:
@@ -60,6 +60,6 @@ public:
 // PitchAndFamily are ignored (always anti-aliased). A null device or result
 // pointer, a zero height or one beyond 1024 pixels, a width, or no face with
 // the Polish letters give an error result and no font.
-HRESULT D3DXCreateFontW(IDirect3DDevice9* pDevice, INT Height, UINT Width, UINT Weight, UINT MipLevels, BOOL Italic,
-                        DWORD CharSet, DWORD OutputPrecision, DWORD Quality, DWORD PitchAndFamily,
-                        LPCWSTR pFaceName, ID3DXFont** ppFont);
+HRESULT D3DXCreateFontW(IDirect3DDevice9* pDevice, INT Height, UINT Width, UINT Weight, UINT MipLevels,
+                        BOOL Italic, DWORD CharSet, DWORD OutputPrecision, DWORD Quality,
+                        DWORD PitchAndFamily, LPCWSTR pFaceName, ID3DXFont** ppFont);

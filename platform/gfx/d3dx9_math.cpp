@@ -31,15 +31,9 @@ D3DXVECTOR3& D3DXVECTOR3::operator*=(float f)
     return *this;
 }
 
-D3DXMATRIX::D3DXMATRIX() : D3DMATRIX{}
-{
-    std::memset(m, 0, sizeof m);
-}
+D3DXMATRIX::D3DXMATRIX() : D3DMATRIX{} { std::memset(m, 0, sizeof m); }
 
-D3DXMATRIX::D3DXMATRIX(const float* f) : D3DMATRIX{}
-{
-    std::memcpy(m, f, sizeof m);
-}
+D3DXMATRIX::D3DXMATRIX(const float* f) : D3DMATRIX{} { std::memcpy(m, f, sizeof m); }
 
 D3DXMATRIX::D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23, float f24,
                        float f31, float f32, float f33, float f34, float f41, float f42, float f43, float f44)
@@ -154,9 +148,9 @@ D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const 
     D3DXVec3Normalize(&xAxis, &xAxis);
     D3DXVECTOR3 yAxis;
     D3DXVec3Cross(&yAxis, &zAxis, &xAxis);
-    *pOut = D3DXMATRIX(xAxis.x, yAxis.x, zAxis.x, 0,  //
-                       xAxis.y, yAxis.y, zAxis.y, 0,  //
-                       xAxis.z, yAxis.z, zAxis.z, 0,  //
+    *pOut = D3DXMATRIX(xAxis.x, yAxis.x, zAxis.x, 0, //
+                       xAxis.y, yAxis.y, zAxis.y, 0, //
+                       xAxis.z, yAxis.z, zAxis.z, 0, //
                        -D3DXVec3Dot(&xAxis, pEye), -D3DXVec3Dot(&yAxis, pEye), -D3DXVec3Dot(&zAxis, pEye), 1);
     return pOut;
 }
@@ -170,10 +164,7 @@ D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, float fovy, float aspec
     return pOut;
 }
 
-float D3DXVec3Length(const D3DXVECTOR3* pV)
-{
-    return std::sqrt(D3DXVec3Dot(pV, pV));
-}
+float D3DXVec3Length(const D3DXVECTOR3* pV) { return std::sqrt(D3DXVec3Dot(pV, pV)); }
 
 float D3DXVec3Dot(const D3DXVECTOR3* pV1, const D3DXVECTOR3* pV2)
 {

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 128;  // "DDS " and the 124-byte header
+constexpr std::size_t kHeaderSize = 128; // "DDS " and the 124-byte header
 constexpr std::uint32_t kPixelFormatAlpha = 0x1;
 constexpr std::uint32_t kPixelFormatFourCc = 0x4;
 constexpr std::uint32_t kPixelFormatRgb = 0x40;
@@ -29,13 +29,13 @@ std::uint32_t fourCc(const char (&code)[5])
 struct DdsHeader {
     std::uint32_t width, height;
     std::uint32_t formatFlags, fourCc, bitCount;
-    std::uint32_t masks[4];  // red, green, blue, alpha
+    std::uint32_t masks[4]; // red, green, blue, alpha
 };
 
 DdsHeader readHeader(const std::uint8_t* data)
 {
     const std::uint8_t* header = data + 4;
-    const std::uint8_t* format = header + 72;  // the pixel format record
+    const std::uint8_t* format = header + 72; // the pixel format record
     DdsHeader h{};
     h.height = readU32(header + 8);
     h.width = readU32(header + 12);
@@ -173,7 +173,7 @@ void decodeBlocks(const DdsHeader& h, const std::uint8_t* blocks, Picture* pictu
         }
 }
 
-}  // namespace
+} // namespace
 
 bool decodeDds(const std::uint8_t* data, std::size_t size, Picture* picture, std::string* error)
 {

@@ -15,7 +15,7 @@
 class IDirect3DDevice9;
 
 struct DeviceCore {
-    std::mutex mutex;  // the device lock: every device call and resource lock holds it
+    std::mutex mutex; // the device lock: every device call and resource lock holds it
     GlContext context;
 
     // Names of GL objects to delete the next time the context is held.
@@ -32,7 +32,7 @@ struct DeviceCore {
     void setDevice(IDirect3DDevice9* device);
 
 private:
-    std::mutex retireMutex_;  // taken alone or inside `mutex`, never around it
+    std::mutex retireMutex_; // taken alone or inside `mutex`, never around it
     IDirect3DDevice9* device_ = nullptr;
     std::vector<GLuint> buffers_, textures_, framebuffers_, programs_, samplers_;
 };

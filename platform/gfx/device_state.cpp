@@ -24,7 +24,7 @@ DeviceState GlDevice::captureState()
 
 void GlDevice::restoreState(const DeviceState& state)
 {
-    DeviceState replaced;  // the references it takes over are released after the lock
+    DeviceState replaced; // the references it takes over are released after the lock
     Lock lock(core_->mutex);
     std::swap(replaced.texture, texture_);
     std::swap(replaced.stream, stream_);

@@ -16,7 +16,7 @@ struct DeviceState {
     D3DMATRIX world{}, view{}, projection{};
     D3DVIEWPORT9 viewport{};
     DWORD fvf = 0;
-    Ref<Texture> texture;  // stage 0, the only stage the device binds
+    Ref<Texture> texture; // stage 0, the only stage the device binds
     Ref<VertexBuffer> stream;
     UINT streamOffset = 0, streamStride = 0;
     Ref<IndexBuffer> indices;

@@ -19,14 +19,15 @@ public:
             return D3DERR_INVALIDCALL;
         // Whatever the flags say, the device takes its lock in every call and
         // processes vertices in GL.
-        HWND window = pPresentationParameters->hDeviceWindow != nullptr ? pPresentationParameters->hDeviceWindow
-                                                                        : hFocusWindow;
+        HWND window = pPresentationParameters->hDeviceWindow != nullptr
+                          ? pPresentationParameters->hDeviceWindow
+                          : hFocusWindow;
         *ppReturnedDeviceInterface = GlDevice::create(window, pPresentationParameters);
         return *ppReturnedDeviceInterface != nullptr ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
 };
 
-}  // namespace
+} // namespace
 
 IDirect3D9* Direct3DCreate9(UINT SDKVersion)
 {

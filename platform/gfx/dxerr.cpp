@@ -13,7 +13,10 @@ struct NamedResult {
     const char16_t* name;
 };
 
-#define LUMNIKA_NAMED(code) {code, u## #code}
+#define LUMNIKA_NAMED(code)                                                                                  \
+    {                                                                                                        \
+        code, u## #code                                                                                      \
+    }
 
 constexpr NamedResult kNames[] = {
     LUMNIKA_NAMED(S_OK),
@@ -44,7 +47,7 @@ constexpr NamedResult kNames[] = {
 
 #undef LUMNIKA_NAMED
 
-}  // namespace
+} // namespace
 
 const char16_t* DXGetErrorString(HRESULT hr)
 {

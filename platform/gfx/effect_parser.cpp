@@ -82,12 +82,12 @@ constexpr ParameterKeyword kParameterTypes[] = {{"texture", EffectParameterType:
 bool sameIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-template <std::size_t N>
-std::optional<DWORD> lookUp(const NamedValue (&table)[N], std::string_view word)
+template <std::size_t N> std::optional<DWORD> lookUp(const NamedValue (&table)[N], std::string_view word)
 {
     for (const NamedValue& entry : table)
         if (sameIgnoringCase(entry.name, word))
@@ -132,10 +132,7 @@ bool isIdentifier(std::string_view word)
 }
 
 // Names the layer or GLSL keeps for itself.
-bool isReserved(std::string_view name)
-{
-    return name.substr(0, 3) == "gfx" || name.substr(0, 3) == "gl_";
-}
+bool isReserved(std::string_view name) { return name.substr(0, 3) == "gfx" || name.substr(0, 3) == "gl_"; }
 
 // Words of a directive line: runs of characters other than blanks, with
 // "=" a word of its own; a "//" ends the line.
@@ -172,18 +169,14 @@ std::string_view trimmed(std::string_view line)
     return line.substr(first, last - first + 1);
 }
 
-std::string quoted(std::string_view word)
-{
-    return "'" + std::string(word) + "'";
-}
+std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
 
 // Reads the file one line at a time; the first error stops it.
 class EffectFileReader {
 public:
     EffectFileReader(std::string_view text, EffectDescription* description)
         : text_(text), description_(*description)
-    {
-    }
+    {}
 
     bool read(std::string* error)
     {
@@ -259,15 +252,17 @@ private:
         const auto* keyword = std::find_if(std::begin(kParameterTypes), std::end(kParameterTypes),
                                            [&](const ParameterKeyword& k) { return words[0] == k.word; });
         if (keyword == std::end(kParameterTypes))
-            return error("unknown parameter type " + quoted(words[0]) + "; expected texture, matrix, vector or float");
+            return error("unknown parameter type " + quoted(words[0]) +
+                         "; expected texture, matrix, vector or float");
         if (words.size() < 2)
             return error("the " + std::string(words[0]) + " has no name");
         EffectParameter parameter;
         parameter.type = keyword->type;
         parameter.name = std::string(words[1]);
         if (!isIdentifier(parameter.name) || isReserved(parameter.name))
-            return error(quoted(parameter.name) +
-                         " cannot name a parameter: letters, digits and _, not starting with a digit, gfx or gl_");
+            return error(
+                quoted(parameter.name) +
+                " cannot name a parameter: letters, digits and _, not starting with a digit, gfx or gl_");
         for (const EffectParameter& other : description_.parameters)
             if (other.name == parameter.name)
                 return error("parameter " + parameter.name + " is declared twice");
@@ -290,15 +285,16 @@ private:
             return error("unexpected " + quoted(words[i]) + " after the name of " + parameter->name);
         for (; i < words.size(); i += 3) {
             if (i + 2 >= words.size() || words[i + 1] != "=")
-                return error("expected option = value after " + parameter->name + ", found " + quoted(words[i]));
+                return error("expected option = value after " + parameter->name + ", found " +
+                             quoted(words[i]));
             std::optional<DWORD> value;
             if (words[i] == "filter" && (value = lookUp(kFilters, words[i + 2])))
                 parameter->filter = *value;
             else if (words[i] == "address" && (value = lookUp(kAddresses, words[i + 2])))
                 parameter->address = *value;
             else
-                return error("unknown texture option " + quoted(std::string(words[i]) + " = " +
-                                                                std::string(words[i + 2])));
+                return error("unknown texture option " +
+                             quoted(std::string(words[i]) + " = " + std::string(words[i + 2])));
         }
         return true;
     }
@@ -337,8 +333,9 @@ private:
             return error("state outside a pass");
         if (words.size() != 4 || words[2] != "=")
             return error("expected: state <name> = <value>");
-        const auto* entry = std::find_if(std::begin(kStates), std::end(kStates),
-                                         [&](const StateName& s) { return sameIgnoringCase(s.name, words[1]); });
+        const auto* entry = std::find_if(std::begin(kStates), std::end(kStates), [&](const StateName& s) {
+            return sameIgnoringCase(s.name, words[1]);
+        });
         if (entry == std::end(kStates))
             return error("unknown render state " + quoted(words[1]));
         const std::optional<DWORD> value = stateValue(entry->kind, words[3]);
@@ -370,11 +367,14 @@ private:
         if (description_.passes.empty())
             return true;
         const EffectPass& pass = description_.passes.back();
-        const char* missing = pass.vertex.firstLine == 0 ? "vertex" : pass.fragment.firstLine == 0 ? "fragment" : nullptr;
+        const char* missing = pass.vertex.firstLine == 0     ? "vertex"
+                              : pass.fragment.firstLine == 0 ? "fragment"
+                                                             : nullptr;
         if (missing == nullptr)
             return true;
         lineNumber_ = passLine_;
-        return error("pass " + std::to_string(description_.passes.size() - 1) + " has no " + missing + " code");
+        return error("pass " + std::to_string(description_.passes.size() - 1) + " has no " + missing +
+                     " code");
     }
 
     bool error(std::string message)
@@ -396,11 +396,11 @@ private:
     std::string_view line_;
     int lineNumber_ = 0;
     int passLine_ = 0;
-    EffectCode* code_ = nullptr;  // the code being read, until its "end"
+    EffectCode* code_ = nullptr; // the code being read, until its "end"
     std::string message_;
 };
 
-}  // namespace
+} // namespace
 
 bool parseEffectFile(std::string_view text, EffectDescription* description, std::string* error)
 {

@@ -69,9 +69,10 @@ std::string linkLog(GLuint program)
     return log;
 }
 
-}  // namespace
+} // namespace
 
-std::string effectVertexSource(const EffectDescription& effect, const EffectPass& pass, const std::string& defines)
+std::string effectVertexSource(const EffectDescription& effect, const EffectPass& pass,
+                               const std::string& defines)
 {
     return "#version 330 core\n" + defines + attributeDeclaration(kPositionAttribute, "vec4", "gfxPosition") +
            attributeDeclaration(kDiffuseAttribute, "vec4", "gfxDiffuse") +
@@ -99,7 +100,8 @@ GLuint makeEffectSampler(const EffectParameter& parameter)
 bool EffectProgram::build(const EffectDescription& effect, const EffectPass& pass, const std::string& defines,
                           std::string* error)
 {
-    const GLuint vertex = compileShader(GL_VERTEX_SHADER, effectVertexSource(effect, pass, defines), "vertex", error);
+    const GLuint vertex =
+        compileShader(GL_VERTEX_SHADER, effectVertexSource(effect, pass, defines), "vertex", error);
     const GLuint fragment =
         compileShader(GL_FRAGMENT_SHADER, effectFragmentSource(effect, pass, defines), "fragment", error);
     if (vertex != 0 && fragment != 0) {
@@ -152,7 +154,7 @@ void EffectProgram::bind(const std::vector<EffectParameter>& parameters,
             if (location >= 0) {
                 glActiveTexture(GL_TEXTURE0 + unit);
                 if (value.texture)
-                    value.texture->glTexture();  // binds it to the active unit
+                    value.texture->glTexture(); // binds it to the active unit
                 else
                     glBindTexture(GL_TEXTURE_2D, 0);
                 glBindSampler(unit, value.sampler);
@@ -161,7 +163,9 @@ void EffectProgram::bind(const std::vector<EffectParameter>& parameters,
             break;
         // Row by row in memory, read by GLSL column by column: uploaded
         // transposed, GLSL's M[c][r] is the caller's m[r][c].
-        case EffectParameterType::Matrix: glUniformMatrix4fv(location, 1, GL_TRUE, value.floats.data()); break;
+        case EffectParameterType::Matrix:
+            glUniformMatrix4fv(location, 1, GL_TRUE, value.floats.data());
+            break;
         case EffectParameterType::Vector: glUniform4fv(location, 1, value.floats.data()); break;
         case EffectParameterType::Float: glUniform1f(location, value.floats[0]); break;
         }

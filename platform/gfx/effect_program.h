@@ -17,14 +17,15 @@
 
 // What a parameter holds, and the GL sampler of a texture parameter.
 struct EffectParameterValue {
-    std::array<float, 16> floats{};  // a matrix as the caller gave it, row by row
+    std::array<float, 16> floats{}; // a matrix as the caller gave it, row by row
     Ref<Texture> texture;
     GLuint sampler = 0;
 };
 
 // The whole text GL compiles for a pass: `defines` ("#define" lines) and the
 // layer's declarations, then the file's code under its own line numbers.
-std::string effectVertexSource(const EffectDescription& effect, const EffectPass& pass, const std::string& defines);
+std::string effectVertexSource(const EffectDescription& effect, const EffectPass& pass,
+                               const std::string& defines);
 std::string effectFragmentSource(const EffectDescription& effect, const EffectPass& pass,
                                  const std::string& defines);
 
@@ -49,5 +50,5 @@ public:
 private:
     GLuint program_ = 0;
     TargetConventionLocations conventions_;
-    std::vector<GLint> locations_;  // one per parameter; -1 where the code does not read it
+    std::vector<GLint> locations_; // one per parameter; -1 where the code does not read it
 };

@@ -26,7 +26,7 @@ std::string argumentSource(DWORD argument)
     case D3DTA_TEXTURE: source = "texel"; break;
     case D3DTA_TFACTOR: source = "textureFactor"; break;
     case D3DTA_CONSTANT: source = "vec4(1.0)"; break;
-    default: source = "vec4(0.0)"; break;  // specular and temp are never written
+    default: source = "vec4(0.0)"; break; // specular and temp are never written
     }
     if (argument & D3DTA_ALPHAREPLICATE)
         source = "vec4((" + source + ").a)";
@@ -50,7 +50,7 @@ std::string operationSource(DWORD operation, DWORD arg1, DWORD arg2)
     case D3DTOP_ADDSIGNED: return "clamp(" + a + " + " + b + " - 0.5, 0.0, 1.0)";
     case D3DTOP_ADDSIGNED2X: return "clamp(2.0 * (" + a + " + " + b + " - 0.5), 0.0, 1.0)";
     case D3DTOP_SUBTRACT: return "clamp(" + a + " - " + b + ", 0.0, 1.0)";
-    default: return "diffuse";  // DISABLE, and operations this layer does not emulate
+    default: return "diffuse"; // DISABLE, and operations this layer does not emulate
     }
 }
 
@@ -97,7 +97,7 @@ GLuint linkProgram(const FixedFunctionKey& key)
     return program;
 }
 
-}  // namespace
+} // namespace
 
 std::string fixedFunctionVertexSource(const FixedFunctionKey& key)
 {
@@ -125,17 +125,16 @@ std::string fixedFunctionVertexSource(const FixedFunctionKey& key)
 
 std::string fixedFunctionFragmentSource(const FixedFunctionKey& key)
 {
-    std::string s =
-        "#version 330 core\n"
-        "uniform sampler2D stageTexture;\n"
-        "uniform vec4 textureFactor;\n";
+    std::string s = "#version 330 core\n"
+                    "uniform sampler2D stageTexture;\n"
+                    "uniform vec4 textureFactor;\n";
     s += key.diffuseWhite ? "const vec4 diffuse = vec4(1.0);\n" : "in vec4 diffuse;\n";
     s += "in vec2 texCoord;\n"
          "out vec4 fragColor;\n"
          "void main() {\n";
     if (key.textureBound)
-        s += std::string("    vec4 texel = texture(stageTexture, ") + (key.pointSprite ? "gl_PointCoord" : "texCoord") +
-             ");\n";
+        s += std::string("    vec4 texel = texture(stageTexture, ") +
+             (key.pointSprite ? "gl_PointCoord" : "texCoord") + ");\n";
     else
         s += "    vec4 texel = vec4(1.0);\n";
     if (key.colorOp == D3DTOP_DISABLE) {

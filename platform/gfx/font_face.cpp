@@ -23,7 +23,7 @@ Pattern bestMatch(FcConfig* config, const std::string& family, int weight, bool 
     }
     for (char32_t letter : kPolishLetters)
         FcCharSetAddChar(letters, letter);
-    FcPatternAddCharSet(pattern.get(), FC_CHARSET, letters);  // faces that lack one rank below the rest
+    FcPatternAddCharSet(pattern.get(), FC_CHARSET, letters); // faces that lack one rank below the rest
     FcCharSetDestroy(letters);
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight));
@@ -74,7 +74,7 @@ std::optional<FontFace> describe(FcPattern* face, bool askedFamily)
     return described;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<FontFace> findFontFace(std::string_view family, int weight, bool italic, FcConfig* config)
 {

@@ -15,14 +15,15 @@ constexpr const char* kFallbackFamily = "DejaVu Sans";
 
 struct FontFace {
     std::string path;
-    int index = 0;         // of the face within the file
-    std::string family;    // as the file names it
-    bool askedFamily = false;  // false when the fallback was taken
-    bool bold = false;     // the face itself is bold (semibold or heavier)
+    int index = 0;            // of the face within the file
+    std::string family;       // as the file names it
+    bool askedFamily = false; // false when the fallback was taken
+    bool bold = false;        // the face itself is bold (semibold or heavier)
 };
 
 // The face of `family` (UTF-8) nearest to `weight` (100..900, 400 regular)
 // and `italic`, when the system has that family with the Polish letters;
 // else the fallback's. Nothing when the system has no face with the letters.
 // `config` null means fontconfig's current configuration.
-std::optional<FontFace> findFontFace(std::string_view family, int weight, bool italic, FcConfig* config = nullptr);
+std::optional<FontFace> findFontFace(std::string_view family, int weight, bool italic,
+                                     FcConfig* config = nullptr);

@@ -17,13 +17,9 @@ HRESULT deviceOfResource(DeviceCore& core, IDirect3DDevice9** ppDevice)
 
 BufferStorage::BufferStorage(std::shared_ptr<DeviceCore> core, UINT length)
     : core_(std::move(core)), bytes_(length, 0)
-{
-}
+{}
 
-BufferStorage::~BufferStorage()
-{
-    core_->retireBuffer(name_);
-}
+BufferStorage::~BufferStorage() { core_->retireBuffer(name_); }
 
 HRESULT BufferStorage::lock(UINT offset, UINT size, void** data)
 {
@@ -61,10 +57,10 @@ GLuint BufferStorage::glBuffer(GLenum target)
     return name_;
 }
 
-VertexBuffer::VertexBuffer(std::shared_ptr<DeviceCore> core, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+VertexBuffer::VertexBuffer(std::shared_ptr<DeviceCore> core, UINT length, DWORD usage, DWORD fvf,
+                           D3DPOOL pool)
     : storage_(std::move(core), length), usage_(usage), fvf_(fvf), pool_(pool)
-{
-}
+{}
 
 HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** ppDevice)
 {
@@ -76,24 +72,21 @@ HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, D
     return storage_.lock(OffsetToLock, SizeToLock, ppbData);
 }
 
-HRESULT VertexBuffer::Unlock()
-{
-    return storage_.unlock();
-}
+HRESULT VertexBuffer::Unlock() { return storage_.unlock(); }
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* pDesc)
 {
     if (pDesc == nullptr)
         return D3DERR_INVALIDCALL;
-    *pDesc = D3DVERTEXBUFFER_DESC{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage_, pool_, storage_.size(), fvf_};
+    *pDesc =
+        D3DVERTEXBUFFER_DESC{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage_, pool_, storage_.size(), fvf_};
     return D3D_OK;
 }
 
 IndexBuffer::IndexBuffer(std::shared_ptr<DeviceCore> core, UINT length, DWORD usage, D3DFORMAT format,
                          D3DPOOL pool)
     : storage_(std::move(core), length), usage_(usage), format_(format), pool_(pool)
-{
-}
+{}
 
 HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** ppDevice)
 {
@@ -105,10 +98,7 @@ HRESULT IndexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DW
     return storage_.lock(OffsetToLock, SizeToLock, ppbData);
 }
 
-HRESULT IndexBuffer::Unlock()
-{
-    return storage_.unlock();
-}
+HRESULT IndexBuffer::Unlock() { return storage_.unlock(); }
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* pDesc)
 {

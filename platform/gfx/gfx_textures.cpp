@@ -20,14 +20,15 @@ bool lockedRectangle(std::vector<std::uint8_t>& pixels, UINT width, UINT height,
         if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
             static_cast<UINT>(rect->right) > width || static_cast<UINT>(rect->bottom) > height)
             return false;
-        offset = (static_cast<std::size_t>(rect->top) * width + static_cast<std::size_t>(rect->left)) * kBytesPerPixel;
+        offset = (static_cast<std::size_t>(rect->top) * width + static_cast<std::size_t>(rect->left)) *
+                 kBytesPerPixel;
     }
     locked->Pitch = static_cast<INT>(width * kBytesPerPixel);
     locked->pBits = pixels.data() + offset;
     return true;
 }
 
-}  // namespace
+} // namespace
 
 UINT fullChainLevels(UINT width, UINT height)
 {
@@ -46,7 +47,8 @@ Texture::Texture(std::shared_ptr<DeviceCore> core, UINT width, UINT height, UINT
     levels_.resize(levels);
     if (!isRenderTarget())
         for (UINT level = 0; level < levels; ++level)
-            levels_[level].assign(static_cast<std::size_t>(this->width(level)) * this->height(level) * kBytesPerPixel, 0);
+            levels_[level].assign(
+                static_cast<std::size_t>(this->width(level)) * this->height(level) * kBytesPerPixel, 0);
 }
 
 Texture::~Texture()
@@ -56,27 +58,18 @@ Texture::~Texture()
     core_->retireTexture(depth_);
 }
 
-UINT Texture::width(UINT level) const
-{
-    return std::max(1u, width_ >> level);
-}
+UINT Texture::width(UINT level) const { return std::max(1u, width_ >> level); }
 
-UINT Texture::height(UINT level) const
-{
-    return std::max(1u, height_ >> level);
-}
+UINT Texture::height(UINT level) const { return std::max(1u, height_ >> level); }
 
-HRESULT Texture::GetDevice(IDirect3DDevice9** ppDevice)
-{
-    return deviceOfResource(*core_, ppDevice);
-}
+HRESULT Texture::GetDevice(IDirect3DDevice9** ppDevice) { return deviceOfResource(*core_, ppDevice); }
 
 HRESULT Texture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc)
 {
     if (pDesc == nullptr || Level >= levelCount())
         return D3DERR_INVALIDCALL;
-    *pDesc = D3DSURFACE_DESC{format_, D3DRTYPE_SURFACE, usage_, pool_, D3DMULTISAMPLE_NONE, 0, width(Level),
-                             height(Level)};
+    *pDesc = D3DSURFACE_DESC{format_, D3DRTYPE_SURFACE, usage_,       pool_, D3DMULTISAMPLE_NONE,
+                             0,       width(Level),     height(Level)};
     return D3D_OK;
 }
 
@@ -133,8 +126,9 @@ GLuint Texture::glTexture()
     const GLint internalFormat = format_ == D3DFMT_X8R8G8B8 ? GL_RGBA8 : GL_RGBA;
     for (UINT level = 0; level < levelCount(); ++level) {
         const void* pixels = isRenderTarget() ? nullptr : levels_[level].data();
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), internalFormat, static_cast<GLsizei>(width(level)),
-                     static_cast<GLsizei>(height(level)), 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), internalFormat,
+                     static_cast<GLsizei>(width(level)), static_cast<GLsizei>(height(level)), 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, pixels);
     }
     changed_ = false;
     return texture_;
@@ -170,30 +164,21 @@ void Texture::attachUntestedDepth()
     glGenTextures(1, &depth_);
     glBindTexture(GL_TEXTURE_2D, depth_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, static_cast<GLsizei>(width_),
+                 static_cast<GLsizei>(height_), 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
 }
 
-Surface::Surface(Texture* texture, UINT level) : texture_(texture), level_(level)
-{
-}
+Surface::Surface(Texture* texture, UINT level) : texture_(texture), level_(level) {}
 
 Surface::Surface(std::shared_ptr<DeviceCore> core, UINT width, UINT height, D3DFORMAT format)
     : core_(std::move(core)), width_(width), height_(height), format_(format),
       pixels_(static_cast<std::size_t>(width) * height * kBytesPerPixel, 0)
-{
-}
+{}
 
-UINT Surface::width() const
-{
-    return texture_ ? texture_->width(level_) : width_;
-}
+UINT Surface::width() const { return texture_ ? texture_->width(level_) : width_; }
 
-UINT Surface::height() const
-{
-    return texture_ ? texture_->height(level_) : height_;
-}
+UINT Surface::height() const { return texture_ ? texture_->height(level_) : height_; }
 
 HRESULT Surface::GetDevice(IDirect3DDevice9** ppDevice)
 {
@@ -206,7 +191,8 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* pDesc)
         return D3DERR_INVALIDCALL;
     if (texture_)
         return texture_->GetLevelDesc(level_, pDesc);
-    *pDesc = D3DSURFACE_DESC{format_, D3DRTYPE_SURFACE, 0, D3DPOOL_SYSTEMMEM, D3DMULTISAMPLE_NONE, 0, width_, height_};
+    *pDesc = D3DSURFACE_DESC{format_, D3DRTYPE_SURFACE, 0,      D3DPOOL_SYSTEMMEM, D3DMULTISAMPLE_NONE,
+                             0,       width_,           height_};
     return D3D_OK;
 }
 

@@ -16,8 +16,8 @@
 
 class Texture final : public RefCounted<IDirect3DTexture9> {
 public:
-    Texture(std::shared_ptr<DeviceCore> core, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-            D3DPOOL pool);
+    Texture(std::shared_ptr<DeviceCore> core, UINT width, UINT height, UINT levels, DWORD usage,
+            D3DFORMAT format, D3DPOOL pool);
     ~Texture() override;
 
     HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
@@ -48,12 +48,12 @@ private:
     DWORD usage_;
     D3DFORMAT format_;
     D3DPOOL pool_;
-    std::vector<std::vector<std::uint8_t>> levels_;  // pixels of ordinary textures; empty for targets
+    std::vector<std::vector<std::uint8_t>> levels_; // pixels of ordinary textures; empty for targets
     int lockedLevels_ = 0;
     bool changed_ = true;
     GLuint texture_ = 0;
     GLuint framebuffer_ = 0;
-    GLuint depth_ = 0;  // of a target: never tested (attachUntestedDepth)
+    GLuint depth_ = 0; // of a target: never tested (attachUntestedDepth)
 };
 
 class Surface final : public RefCounted<IDirect3DSurface9> {
@@ -69,7 +69,7 @@ public:
     HRESULT LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
     HRESULT UnlockRect() override;
 
-    Texture* texture() const { return texture_.get(); }  // null for system memory
+    Texture* texture() const { return texture_.get(); } // null for system memory
     UINT level() const { return level_; }
     UINT width() const;
     UINT height() const;

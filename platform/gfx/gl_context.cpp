@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int kRequiredGlVersion = 33;  // epoxy's encoding of 3.3
+constexpr int kRequiredGlVersion = 33; // epoxy's encoding of 3.3
 
-}  // namespace
+} // namespace
 
 bool GlContext::create(SDL_Window* window)
 {

@@ -43,15 +43,18 @@ private:
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
-    std::thread::id owner_;        // thread where the context is current, if any
-    std::thread::id sceneThread_;  // thread inside BeginScene..EndScene, if any
+    std::thread::id owner_;       // thread where the context is current, if any
+    std::thread::id sceneThread_; // thread inside BeginScene..EndScene, if any
     std::condition_variable free_;
 };
 
 // Holds the context for the length of one device call.
 class GlScope {
 public:
-    GlScope(GlContext& context, std::unique_lock<std::mutex>& lock) : context_(context) { context_.acquire(lock); }
+    GlScope(GlContext& context, std::unique_lock<std::mutex>& lock) : context_(context)
+    {
+        context_.acquire(lock);
+    }
     ~GlScope() { context_.release(); }
     GlScope(const GlScope&) = delete;
     GlScope& operator=(const GlScope&) = delete;

@@ -27,7 +27,7 @@ bool isKnownTransform(D3DTRANSFORMSTATETYPE state)
     return state == D3DTS_WORLD || state == D3DTS_VIEW || state == D3DTS_PROJECTION;
 }
 
-}  // namespace
+} // namespace
 
 GlDevice* GlDevice::create(HWND window, D3DPRESENT_PARAMETERS* parameters)
 {
@@ -62,8 +62,9 @@ GlDevice::GlDevice(std::shared_ptr<DeviceCore> core, const D3DPRESENT_PARAMETERS
 {
     core_->setDevice(this);
     world_ = view_ = projection_ = identityMatrix();
-    backBuffer_ = Ref<Texture>::adopt(new Texture(core_, parameters_.BackBufferWidth, parameters_.BackBufferHeight, 1,
-                                                  D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
+    backBuffer_ =
+        Ref<Texture>::adopt(new Texture(core_, parameters_.BackBufferWidth, parameters_.BackBufferHeight, 1,
+                                        D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
     renderTarget_ = Ref<Surface>::adopt(new Surface(backBuffer_.get(), 0));
     viewport_ = D3DVIEWPORT9{0, 0, parameters_.BackBufferWidth, parameters_.BackBufferHeight, 0.0f, 1.0f};
     fillCaps();
@@ -181,7 +182,7 @@ HRESULT GlDevice::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
     if (Stage >= kStageCount)
         return D3DERR_INVALIDCALL;
     if (Stage == 0)
-        std::swap(texture_, texture);  // the old one is released after the lock
+        std::swap(texture_, texture); // the old one is released after the lock
     return D3D_OK;
 }
 
@@ -256,8 +257,8 @@ HRESULT GlDevice::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pSt
     return D3D_OK;
 }
 
-HRESULT GlDevice::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData, UINT* pOffsetInBytes,
-                                  UINT* pStride)
+HRESULT GlDevice::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData,
+                                  UINT* pOffsetInBytes, UINT* pStride)
 {
     if (StreamNumber != 0 || ppStreamData == nullptr || pOffsetInBytes == nullptr || pStride == nullptr)
         return D3DERR_INVALIDCALL;
@@ -308,8 +309,8 @@ HRESULT GlDevice::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, 
     return D3D_OK;
 }
 
-HRESULT GlDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                IDirect3DTexture9** ppTexture, void** pSharedHandle)
+HRESULT GlDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
+                                D3DPOOL Pool, IDirect3DTexture9** ppTexture, void** pSharedHandle)
 {
     if (ppTexture == nullptr)
         return D3DERR_INVALIDCALL;

@@ -33,7 +33,8 @@ public:
     HRESULT EndScene() override;
     HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                     const void* pDirtyRegion) override;
-    HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil) override;
+    HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z,
+                  DWORD Stencil) override;
 
     HRESULT SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) override;
     HRESULT GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) override;
@@ -59,8 +60,8 @@ public:
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) override;
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
                                  UINT NumVertices, UINT StartIndex, UINT PrimitiveCount) override;
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount, const void* pVertexStreamZeroData,
-                            UINT VertexStreamZeroStride) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
+                            const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) override;
 
     HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                IDirect3DVertexBuffer9** ppVertexBuffer, void** pSharedHandle) override;
@@ -100,7 +101,7 @@ private:
     // Drawing (gl_device_draw.cpp); the context is held.
     struct VertexSource {
         GLuint buffer = 0;
-        std::size_t offset = 0;  // byte offset of vertex 0
+        std::size_t offset = 0; // byte offset of vertex 0
         UINT stride = 0;
     };
     void makeTargets();
@@ -118,7 +119,7 @@ private:
     D3DMATRIX world_{}, view_{}, projection_{};
     D3DVIEWPORT9 viewport_{};
     DWORD fvf_ = 0;
-    Ref<Texture> texture_;  // stage 0
+    Ref<Texture> texture_; // stage 0
     Ref<VertexBuffer> stream_;
     UINT streamOffset_ = 0, streamStride_ = 0;
     Ref<IndexBuffer> indices_;
@@ -130,5 +131,5 @@ private:
     PassProgram* passProgram_ = nullptr;
     GLuint vertexArray_ = 0;
     GLuint sampler_ = 0;
-    GLuint userBuffer_ = 0;  // vertices given to DrawPrimitiveUP
+    GLuint userBuffer_ = 0; // vertices given to DrawPrimitiveUP
 };

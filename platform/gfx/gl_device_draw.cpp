@@ -10,12 +10,9 @@
 
 namespace {
 
-bool isPointList(DWORD primitiveType)
-{
-    return primitiveType == D3DPT_POINTLIST;
-}
+bool isPointList(DWORD primitiveType) { return primitiveType == D3DPT_POINTLIST; }
 
-}  // namespace
+} // namespace
 
 // Targets are made on first use; making one disturbs GL state that the
 // raster group sets again.
@@ -55,7 +52,8 @@ void GlDevice::applyStates(DWORD primitiveType, const VertexLayout& layout, bool
         }
         const bool separate = states_.render(D3DRS_SEPARATEALPHABLENDENABLE) != FALSE;
         const GLenum sourceAlpha = separate ? glBlendFactorOf(states_.render(D3DRS_SRCBLENDALPHA)) : source;
-        const GLenum destinationAlpha = separate ? glBlendFactorOf(states_.render(D3DRS_DESTBLENDALPHA)) : destination;
+        const GLenum destinationAlpha =
+            separate ? glBlendFactorOf(states_.render(D3DRS_DESTBLENDALPHA)) : destination;
         glBlendFuncSeparate(source, destination, sourceAlpha, destinationAlpha);
         const GLenum equation = glBlendEquationOf(states_.render(D3DRS_BLENDOP));
         glBlendEquationSeparate(equation,
@@ -74,7 +72,9 @@ void GlDevice::applyStates(DWORD primitiveType, const VertexLayout& layout, bool
             glDisable(GL_CULL_FACE);
         }
         const DWORD fill = states_.render(D3DRS_FILLMODE);
-        glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+        glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
+                                         : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                                     : GL_FILL);
         const DWORD mask = states_.render(D3DRS_COLORWRITEENABLE);
         glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
         glDisable(GL_SCISSOR_TEST);
@@ -82,9 +82,11 @@ void GlDevice::applyStates(DWORD primitiveType, const VertexLayout& layout, bool
     if (dirty & kDirtySampler) {
         glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, glAddressModeOf(states_.sampler0(D3DSAMP_ADDRESSU)));
         glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, glAddressModeOf(states_.sampler0(D3DSAMP_ADDRESSV)));
-        glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, glMagFilterOf(states_.sampler0(D3DSAMP_MAGFILTER)));
-        glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER,
-                            glMinFilterOf(states_.sampler0(D3DSAMP_MINFILTER), states_.sampler0(D3DSAMP_MIPFILTER)));
+        glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER,
+                            glMagFilterOf(states_.sampler0(D3DSAMP_MAGFILTER)));
+        glSamplerParameteri(
+            sampler_, GL_TEXTURE_MIN_FILTER,
+            glMinFilterOf(states_.sampler0(D3DSAMP_MINFILTER), states_.sampler0(D3DSAMP_MIPFILTER)));
         const auto border = colorToFloats(states_.sampler0(D3DSAMP_BORDERCOLOR));
         glSamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, border.data());
     }
@@ -147,15 +149,16 @@ void GlDevice::bindVertices(const VertexLayout& layout, const VertexSource& sour
     };
     const auto stride = static_cast<GLsizei>(source.stride);
     glEnableVertexAttribArray(kPositionAttribute);
-    glVertexAttribPointer(kPositionAttribute, static_cast<GLint>(layout.positionComponents), GL_FLOAT, GL_FALSE,
-                          stride, at(0));
+    glVertexAttribPointer(kPositionAttribute, static_cast<GLint>(layout.positionComponents), GL_FLOAT,
+                          GL_FALSE, stride, at(0));
     if (layout.diffuseOffset >= 0) {
         glEnableVertexAttribArray(kDiffuseAttribute);
         // D3DCOLOR's bytes are B, G, R, A: GL_BGRA reads them as red, green, blue, alpha.
-        glVertexAttribPointer(kDiffuseAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(layout.diffuseOffset));
+        glVertexAttribPointer(kDiffuseAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              at(layout.diffuseOffset));
     } else {
         glDisableVertexAttribArray(kDiffuseAttribute);
-        glVertexAttrib4f(kDiffuseAttribute, 1.0f, 1.0f, 1.0f, 1.0f);  // no colour means white
+        glVertexAttrib4f(kDiffuseAttribute, 1.0f, 1.0f, 1.0f, 1.0f); // no colour means white
     }
     if (layout.texCoordOffset >= 0) {
         glEnableVertexAttribArray(kTexCoordAttribute);
@@ -202,7 +205,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
     Lock lock(core_->mutex);
     const PrimitiveShape shape = primitiveShape(PrimitiveType, PrimitiveCount);
     const VertexLayout layout = vertexLayoutOf(fvf_);
-    if (shape.vertexCount == 0 || !layout.valid || !indices_ || streamStride_ < layout.stride || BaseVertexIndex < 0)
+    if (shape.vertexCount == 0 || !layout.valid || !indices_ || streamStride_ < layout.stride ||
+        BaseVertexIndex < 0)
         return D3DERR_INVALIDCALL;
     const std::uint64_t indexEnd = static_cast<std::uint64_t>(StartIndex) + shape.vertexCount;
     if (indexEnd * indices_->indexSize() > indices_->storage().size())
@@ -214,8 +218,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
     if (!streamHolds(static_cast<UINT>(BaseVertexIndex) + highest, 1))
         return D3DERR_INVALIDCALL;
     // Every vertex up to the highest index, a few more than are used at most.
-    const std::uint8_t* first =
-        stream_->storage().bytes() + streamOffset_ + static_cast<std::size_t>(BaseVertexIndex) * streamStride_;
+    const std::uint8_t* first = stream_->storage().bytes() + streamOffset_ +
+                                static_cast<std::size_t>(BaseVertexIndex) * streamStride_;
     const bool white = diffuseIsWhite(layout, first, streamStride_, highest + 1);
 
     GlScope scope(core_->context, lock);

@@ -31,7 +31,8 @@ HRESULT GlDevice::EndScene()
 HRESULT GlDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                           const void* pDirtyRegion)
 {
-    if (pSourceRect != nullptr || pDestRect != nullptr || hDestWindowOverride != nullptr || pDirtyRegion != nullptr)
+    if (pSourceRect != nullptr || pDestRect != nullptr || hDestWindowOverride != nullptr ||
+        pDirtyRegion != nullptr)
         return D3DERR_INVALIDCALL;
     Lock lock(core_->mutex);
     GlScope scope(core_->context, lock);
@@ -58,7 +59,7 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
     if ((Count != 0) != (pRects != nullptr))
         return D3DERR_INVALIDCALL;
     if ((Flags & D3DCLEAR_TARGET) == 0)
-        return D3D_OK;  // there is no depth or stencil buffer to clear
+        return D3D_OK; // there is no depth or stencil buffer to clear
     Lock lock(core_->mutex);
     GlScope scope(core_->context, lock);
     applyTarget();
@@ -76,7 +77,7 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
         const LONG right = std::min(rect.x2, whole.x2), bottom = std::min(rect.y2, whole.y2);
         if (left >= right || top >= bottom)
             continue;
-        glScissor(left, top, right - left, bottom - top);  // rows are stored top first
+        glScissor(left, top, right - left, bottom - top); // rows are stored top first
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);

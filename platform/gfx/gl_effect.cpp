@@ -55,7 +55,7 @@ HRESULT failCreation(HRESULT result, const std::string& message, ID3DXBuffer** e
     return result;
 }
 
-}  // namespace
+} // namespace
 
 GlEffect* GlEffect::create(GlDevice& device, EffectDescription description, const std::string& defines,
                            std::string* error)
@@ -80,15 +80,14 @@ GlEffect* GlEffect::create(GlDevice& device, EffectDescription description, cons
     }
     if (built)
         return effect;
-    effect->Release();  // retires what was built
+    effect->Release(); // retires what was built
     return nullptr;
 }
 
 GlEffect::GlEffect(std::shared_ptr<DeviceCore> core, EffectDescription description)
     : core_(std::move(core)), description_(std::move(description)), programs_(description_.passes.size()),
       values_(description_.parameters.size())
-{
-}
+{}
 
 GlEffect::~GlEffect()
 {
@@ -100,10 +99,7 @@ GlEffect::~GlEffect()
         core_->retireSampler(value.sampler);
 }
 
-GlDevice* GlEffect::device() const
-{
-    return static_cast<GlDevice*>(core_->device());
-}
+GlDevice* GlEffect::device() const { return static_cast<GlDevice*>(core_->device()); }
 
 int GlEffect::find(D3DXHANDLE name, EffectParameterType type) const
 {
@@ -132,7 +128,8 @@ HRESULT GlEffect::SetTexture(D3DXHANDLE hParameter, IDirect3DBaseTexture9* pText
         return D3DERR_INVALIDCALL;
     Ref<Texture> texture(static_cast<Texture*>(pTexture));
     Lock lock(core_->mutex);
-    std::swap(values_[static_cast<std::size_t>(index)].texture, texture);  // the old one is released after the lock
+    std::swap(values_[static_cast<std::size_t>(index)].texture,
+              texture); // the old one is released after the lock
     return D3D_OK;
 }
 
@@ -203,7 +200,7 @@ HRESULT GlEffect::End()
     GlDevice* owner = device();
     if (owner == nullptr || !begun_)
         return D3DERR_INVALIDCALL;
-    EndPass();  // a pass left open ends here
+    EndPass(); // a pass left open ends here
     if (saved_) {
         owner->restoreState(*saved_);
         saved_.reset();
@@ -229,9 +226,9 @@ void GlEffect::bind(const D3DVIEWPORT9& viewport)
         programs_[static_cast<std::size_t>(activePass_)].bind(description_.parameters, values_, viewport);
 }
 
-HRESULT D3DXCreateEffect(IDirect3DDevice9* pDevice, const void* pSrcData, UINT SrcDataLen, const D3DXMACRO* pDefines,
-                         ID3DXInclude*, DWORD, ID3DXEffectPool* pPool, ID3DXEffect** ppEffect,
-                         ID3DXBuffer** ppCompilationErrors)
+HRESULT D3DXCreateEffect(IDirect3DDevice9* pDevice, const void* pSrcData, UINT SrcDataLen,
+                         const D3DXMACRO* pDefines, ID3DXInclude*, DWORD, ID3DXEffectPool* pPool,
+                         ID3DXEffect** ppEffect, ID3DXBuffer** ppCompilationErrors)
 {
     if (ppCompilationErrors != nullptr)
         *ppCompilationErrors = nullptr;
@@ -245,9 +242,11 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* pDevice, const void* pSrcData, UINT S
 
     EffectDescription description;
     std::string error;
-    if (!parseEffectFile(std::string_view(static_cast<const char*>(pSrcData), SrcDataLen), &description, &error))
+    if (!parseEffectFile(std::string_view(static_cast<const char*>(pSrcData), SrcDataLen), &description,
+                         &error))
         return failCreation(D3DXERR_INVALIDDATA, error, ppCompilationErrors);
-    GlEffect* effect = GlEffect::create(*static_cast<GlDevice*>(pDevice), std::move(description), defines, &error);
+    GlEffect* effect =
+        GlEffect::create(*static_cast<GlDevice*>(pDevice), std::move(description), defines, &error);
     if (effect == nullptr)
         return failCreation(E_FAIL, error, ppCompilationErrors);
     *ppEffect = effect;

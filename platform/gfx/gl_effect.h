@@ -50,9 +50,9 @@ private:
 
     std::shared_ptr<DeviceCore> core_;
     EffectDescription description_;
-    std::vector<EffectProgram> programs_;       // one per pass
-    std::vector<EffectParameterValue> values_;  // one per parameter; guarded by the device lock
+    std::vector<EffectProgram> programs_;      // one per pass
+    std::vector<EffectParameterValue> values_; // one per parameter; guarded by the device lock
     bool begun_ = false;
-    int activePass_ = -1;                // guarded by the device lock
-    std::optional<DeviceState> saved_;  // from Begin with flags 0
+    int activePass_ = -1;              // guarded by the device lock
+    std::optional<DeviceState> saved_; // from Begin with flags 0
 };

@@ -77,8 +77,9 @@ GLint glMinFilterOf(DWORD minFilter, DWORD mipFilter)
 
 std::array<float, 4> colorToFloats(D3DCOLOR color)
 {
-    return {static_cast<float>((color >> 16) & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
-            static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>((color >> 24) & 0xFF) / 255.0f};
+    return {static_cast<float>((color >> 16) & 0xFF) / 255.0f,
+            static_cast<float>((color >> 8) & 0xFF) / 255.0f, static_cast<float>(color & 0xFF) / 255.0f,
+            static_cast<float>((color >> 24) & 0xFF) / 255.0f};
 }
 
 VertexLayout vertexLayoutOf(DWORD fvf)
@@ -90,7 +91,7 @@ VertexLayout vertexLayoutOf(DWORD fvf)
     else if (position == D3DFVF_XYZRHW)
         layout.positionComponents = 4;
     else
-        return layout;  // blend weights and the like are not drawn
+        return layout; // blend weights and the like are not drawn
     layout.pretransformed = position == D3DFVF_XYZRHW;
     UINT offset = layout.positionComponents * 4;
     if (fvf & D3DFVF_NORMAL)
@@ -108,7 +109,7 @@ VertexLayout vertexLayoutOf(DWORD fvf)
         return layout;
     if (texCoordSets > 0)
         layout.texCoordOffset = static_cast<int>(offset);
-    offset += texCoordSets * 8;  // two floats a set
+    offset += texCoordSets * 8; // two floats a set
     layout.stride = offset;
     layout.valid = true;
     return layout;

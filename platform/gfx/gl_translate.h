@@ -14,7 +14,7 @@ GLenum glBlendEquationOf(DWORD blendOp);
 
 struct PrimitiveShape {
     GLenum mode = GL_POINTS;
-    UINT vertexCount = 0;  // 0: not a primitive type we draw
+    UINT vertexCount = 0; // 0: not a primitive type we draw
 };
 PrimitiveShape primitiveShape(DWORD primitiveType, UINT primitiveCount);
 
@@ -28,11 +28,11 @@ std::array<float, 4> colorToFloats(D3DCOLOR color);
 // Where each part of a vertex lies, from its flexible vertex format.
 struct VertexLayout {
     bool valid = false;
-    bool pretransformed = false;  // x, y in target pixels, z, rhw
+    bool pretransformed = false; // x, y in target pixels, z, rhw
     UINT stride = 0;
-    UINT positionComponents = 0;  // 3 or 4 floats at offset 0
-    int diffuseOffset = -1;       // 4 bytes B, G, R, A; -1 when absent
-    int texCoordOffset = -1;      // 2 floats of the first set; -1 when absent
+    UINT positionComponents = 0; // 3 or 4 floats at offset 0
+    int diffuseOffset = -1;      // 4 bytes B, G, R, A; -1 when absent
+    int texCoordOffset = -1;     // 2 floats of the first set; -1 when absent
 };
 VertexLayout vertexLayoutOf(DWORD fvf);
 

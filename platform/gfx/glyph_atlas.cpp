@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr UINT kGap = 1;  // texels left empty around every glyph
+constexpr UINT kGap = 1; // texels left empty around every glyph
 
-}  // namespace
+} // namespace
 
 GlyphAtlas::~GlyphAtlas()
 {
@@ -18,10 +18,7 @@ GlyphAtlas::~GlyphAtlas()
         page.texture->Release();
 }
 
-bool GlyphAtlas::addFirstPage()
-{
-    return addPage(kPageSize, kPageSize);
-}
+bool GlyphAtlas::addFirstPage() { return addPage(kPageSize, kPageSize); }
 
 bool GlyphAtlas::addPage(UINT width, UINT height)
 {
@@ -41,7 +38,7 @@ bool GlyphAtlas::addPage(UINT width, UINT height)
 
 bool GlyphAtlas::reserve(Page& page, UINT width, UINT height, AtlasPlace* place)
 {
-    if (page.rowX + width > page.width) {  // the row is full: start the next one
+    if (page.rowX + width > page.width) { // the row is full: start the next one
         page.rowY += page.rowHeight;
         page.rowX = 0;
         page.rowHeight = 0;
@@ -79,7 +76,8 @@ bool GlyphAtlas::write(IDirect3DTexture9* texture, const GlyphBitmap& bitmap, co
     if (FAILED(texture->LockRect(0, &locked, &area, 0)))
         return false;
     for (int y = 0; y < bitmap.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
         for (int x = 0; x < bitmap.width; ++x) {
             const std::uint32_t coverage = bitmap.coverage[static_cast<std::size_t>(y) * bitmap.width + x];
             row[x] = (coverage << 24) | 0x00FFFFFFu;

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct AtlasPlace {
-    int page = -1;  // -1: no texels (a blank)
+    int page = -1; // -1: no texels (a blank)
     int x = 0, y = 0;
 };
 
@@ -37,7 +37,7 @@ private:
     struct Page {
         IDirect3DTexture9* texture = nullptr;
         UINT width = 0, height = 0;
-        UINT rowX = 0, rowY = 0, rowHeight = 0;  // the row being filled
+        UINT rowX = 0, rowY = 0, rowHeight = 0; // the row being filled
     };
     bool addPage(UINT width, UINT height);
     bool reserve(Page& page, UINT width, UINT height, AtlasPlace* place);

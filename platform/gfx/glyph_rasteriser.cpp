@@ -9,15 +9,9 @@
 
 namespace {
 
-int ceilPixels(FT_Pos value)
-{
-    return static_cast<int>((value + 63) >> 6);
-}
+int ceilPixels(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
 
-int roundPixels(FT_Pos value)
-{
-    return static_cast<int>((value + 32) >> 6);
-}
+int roundPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
 
 void copyCoverage(const FT_Bitmap& bitmap, GlyphBitmap* glyph)
 {
@@ -67,7 +61,7 @@ void trimToInk(GlyphBitmap* glyph)
     glyph->coverage = std::move(trimmed);
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<GlyphRasteriser> GlyphRasteriser::open(const std::string& path, int faceIndex, int height,
                                                        bool embolden, std::u32string_view letters)
@@ -123,7 +117,7 @@ bool GlyphRasteriser::setPixelSize(bool emHeight, int pixels, std::u32string_vie
             return false;
     } else {
         FT_Size_RequestRec request{};
-        request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;  // ascender minus descender
+        request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM; // ascender minus descender
         request.height = static_cast<FT_Long>(pixels) * 64;
         if (FT_Request_Size(face_, &request) != 0)
             return false;

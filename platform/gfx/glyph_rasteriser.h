@@ -12,11 +12,11 @@
 #include <vector>
 
 struct GlyphBitmap {
-    int left = 0;     // first column, from the pen position
-    int top = 0;      // first row, in rows above the baseline
+    int left = 0; // first column, from the pen position
+    int top = 0;  // first row, in rows above the baseline
     int width = 0, height = 0;
-    int advance = 0;  // to the next pen position
-    std::vector<std::uint8_t> coverage;  // width x height, row 0 at the top; no empty edge rows or columns
+    int advance = 0;                    // to the next pen position
+    std::vector<std::uint8_t> coverage; // width x height, row 0 at the top; no empty edge rows or columns
 };
 
 class GlyphRasteriser {
@@ -28,8 +28,8 @@ public:
     // ink of every glyph in `letters` (hinting may lift an accent above the
     // face's ascent). `embolden` thickens every outline. Null when FreeType
     // cannot open the file or set the size.
-    static std::unique_ptr<GlyphRasteriser> open(const std::string& path, int faceIndex, int height, bool embolden,
-                                                 std::u32string_view letters);
+    static std::unique_ptr<GlyphRasteriser> open(const std::string& path, int faceIndex, int height,
+                                                 bool embolden, std::u32string_view letters);
     ~GlyphRasteriser();
     GlyphRasteriser(const GlyphRasteriser&) = delete;
     GlyphRasteriser& operator=(const GlyphRasteriser&) = delete;

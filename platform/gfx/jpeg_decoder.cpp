@@ -65,7 +65,7 @@ bool decode(jpeg_decompress_struct* info, ErrorManager* errors, const std::uint8
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool decodeJpeg(const std::uint8_t* data, std::size_t size, Picture* picture, std::string* error)
 {

@@ -12,7 +12,7 @@
 struct Picture {
     unsigned width = 0;
     unsigned height = 0;
-    std::vector<std::uint8_t> bgra;  // width * height * 4 bytes
+    std::vector<std::uint8_t> bgra; // width * height * 4 bytes
 };
 
 // Pictures larger than this on a side are refused, so a damaged header

@@ -13,7 +13,8 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Picture* picture, std
         *error = image.message;
         return false;
     }
-    if (image.width == 0 || image.height == 0 || image.width > kMaxPictureSide || image.height > kMaxPictureSide) {
+    if (image.width == 0 || image.height == 0 || image.width > kMaxPictureSide ||
+        image.height > kMaxPictureSide) {
         png_image_free(&image);
         *error = "PNG size out of range";
         return false;
@@ -23,7 +24,8 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Picture* picture, std
     // than its bytes can hold is damaged, and is refused before the pixels
     // are allocated.
     constexpr std::uint64_t kMaxDeflateRatio = 1032;
-    const std::uint64_t leastRawBytes = static_cast<std::uint64_t>(image.height) * (1 + (image.width + 7ull) / 8);
+    const std::uint64_t leastRawBytes =
+        static_cast<std::uint64_t>(image.height) * (1 + (image.width + 7ull) / 8);
     if (leastRawBytes > static_cast<std::uint64_t>(size) * kMaxDeflateRatio) {
         png_image_free(&image);
         *error = "PNG too small for its size";

@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace
-{
+namespace {
 
 constexpr const char* kPresentLogVariable = "LUMNIKA_GFX_PRESENT_LOG";
 

@@ -8,8 +8,7 @@
 #include <atomic>
 #include <utility>
 
-template <class Interface>
-class RefCounted : public Interface {
+template <class Interface> class RefCounted : public Interface {
 public:
     ULONG AddRef() override { return ++references_; }
 
@@ -26,8 +25,7 @@ private:
 };
 
 // Holds one reference to a counted object.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     explicit Ref(T* object) : object_(object) { acquire(); }

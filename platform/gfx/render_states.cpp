@@ -13,7 +13,7 @@ DWORD floatBits(float value)
 
 RenderStates::RenderStates()
 {
-    render_[D3DRS_ZENABLE] = D3DZB_FALSE;  // no depth buffer is ever made
+    render_[D3DRS_ZENABLE] = D3DZB_FALSE; // no depth buffer is ever made
     render_[D3DRS_FILLMODE] = D3DFILL_SOLID;
     render_[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
     render_[D3DRS_ZWRITEENABLE] = TRUE;
@@ -73,14 +73,11 @@ std::uint32_t RenderStates::groupOfRenderState(DWORD state)
     case D3DRS_SEPARATEALPHABLENDENABLE:
     case D3DRS_SRCBLENDALPHA:
     case D3DRS_DESTBLENDALPHA:
-    case D3DRS_BLENDOPALPHA:
-        return kDirtyBlend;
+    case D3DRS_BLENDOPALPHA: return kDirtyBlend;
     case D3DRS_CULLMODE:
     case D3DRS_FILLMODE:
-    case D3DRS_COLORWRITEENABLE:
-        return kDirtyRaster;
-    default:
-        return 0;  // read directly at draw time (program key and uniforms)
+    case D3DRS_COLORWRITEENABLE: return kDirtyRaster;
+    default: return 0; // read directly at draw time (program key and uniforms)
     }
 }
 

@@ -9,13 +9,13 @@
 #include <cstdint>
 
 enum DirtyGroup : std::uint32_t {
-    kDirtyBlend = 1u << 0,    // blending on/off, factors, operations, blend factor
-    kDirtyRaster = 1u << 1,   // culling, fill mode, colour write mask
-    kDirtySampler = 1u << 2,  // addressing and filtering of stage 0
+    kDirtyBlend = 1u << 0,   // blending on/off, factors, operations, blend factor
+    kDirtyRaster = 1u << 1,  // culling, fill mode, colour write mask
+    kDirtySampler = 1u << 2, // addressing and filtering of stage 0
     kDirtyAll = 0xFFFFFFFFu,
 };
 
-constexpr DWORD kStageCount = 8;    // states of all eight stages are kept; stage 0 is drawn
+constexpr DWORD kStageCount = 8; // states of all eight stages are kept; stage 0 is drawn
 constexpr DWORD kSamplerCount = 16;
 
 class RenderStates {

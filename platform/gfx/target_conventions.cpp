@@ -36,7 +36,8 @@ void uploadTargetConventions(const TargetConventionLocations& locations, const D
     // taken off first.
     const float sx = 2.0f / width, sy = 2.0f / height;
     if (locations.pixelToClip >= 0)
-        glUniform4f(locations.pixelToClip, sx, sy, (kPixelCentreShift - static_cast<float>(viewport.X)) * sx - 1.0f,
+        glUniform4f(locations.pixelToClip, sx, sy,
+                    (kPixelCentreShift - static_cast<float>(viewport.X)) * sx - 1.0f,
                     (kPixelCentreShift - static_cast<float>(viewport.Y)) * sy - 1.0f);
     if (locations.clipShift >= 0)
         glUniform2f(locations.clipShift, 2.0f * kPixelCentreShift / width, 2.0f * kPixelCentreShift / height);

@@ -70,15 +70,17 @@ void setTextStates(IDirect3DDevice9* device)
     device->SetFVF(kTextVertexFvf);
 }
 
-}  // namespace
+} // namespace
 
-TextFont* TextFont::create(IDirect3DDevice9* device, int height, int weight, bool italic, std::u16string_view family)
+TextFont* TextFont::create(IDirect3DDevice9* device, int height, int weight, bool italic,
+                           std::u16string_view family)
 {
     const std::string familyName = utf8Of(family);
     const int askedWeight = weight == static_cast<int>(FW_DONTCARE) ? static_cast<int>(FW_NORMAL) : weight;
     std::optional<FontFace> face = findFontFace(familyName, askedWeight, italic);
     if (!face) {
-        std::fprintf(stderr, "gfx: no font face holds the Polish letters (asked for \"%s\")\n", familyName.c_str());
+        std::fprintf(stderr, "gfx: no font face holds the Polish letters (asked for \"%s\")\n",
+                     familyName.c_str());
         return nullptr;
     }
     if (!face->askedFamily)
@@ -99,8 +101,7 @@ TextFont* TextFont::create(IDirect3DDevice9* device, int height, int weight, boo
 
 TextFont::TextFont(IDirect3DDevice9* device, FontFace face, std::unique_ptr<GlyphRasteriser> rasteriser)
     : device_(device), face_(std::move(face)), rasteriser_(std::move(rasteriser)), atlas_(device)
-{
-}
+{}
 
 TextFont::~TextFont() = default;
 
@@ -109,8 +110,9 @@ INT TextFont::DrawTextW(ID3DXSprite* pSprite, LPCWSTR pString, INT Count, RECT* 
 {
     if (pSprite != nullptr || pString == nullptr || pRect == nullptr)
         return 0;
-    const std::u16string_view units =
-        Count < 0 ? std::u16string_view(pString) : std::u16string_view(pString, static_cast<std::size_t>(Count));
+    const std::u16string_view units = Count < 0
+                                          ? std::u16string_view(pString)
+                                          : std::u16string_view(pString, static_cast<std::size_t>(Count));
     std::lock_guard<std::mutex> guard(mutex_);
     const Layout layout = layOut(decodeUtf16(units));
     if ((Format & DT_CALCRECT) != 0) {
@@ -191,8 +193,10 @@ void TextFont::draw(const Layout& layout, int left, int top, D3DCOLOR color)
         const float v0 = static_cast<float>(shape.place.y) / pageHeight;
         const float u1 = static_cast<float>(shape.place.x + shape.width) / pageWidth;
         const float v1 = static_cast<float>(shape.place.y + shape.height) / pageHeight;
-        const TextVertex topLeft{x0, y0, 0.0f, 1.0f, color, u0, v0}, topRight{x1, y0, 0.0f, 1.0f, color, u1, v0};
-        const TextVertex bottomLeft{x0, y1, 0.0f, 1.0f, color, u0, v1}, bottomRight{x1, y1, 0.0f, 1.0f, color, u1, v1};
+        const TextVertex topLeft{x0, y0, 0.0f, 1.0f, color, u0, v0},
+            topRight{x1, y0, 0.0f, 1.0f, color, u1, v0};
+        const TextVertex bottomLeft{x0, y1, 0.0f, 1.0f, color, u0, v1},
+            bottomRight{x1, y1, 0.0f, 1.0f, color, u1, v1};
         pages[static_cast<std::size_t>(shape.place.page)].insert(
             pages[static_cast<std::size_t>(shape.place.page)].end(),
             {topLeft, topRight, bottomLeft, bottomLeft, topRight, bottomRight});
@@ -204,14 +208,14 @@ void TextFont::draw(const Layout& layout, int left, int top, D3DCOLOR color)
         if (pages[page].empty())
             continue;
         device->SetTexture(0, atlas_.page(static_cast<int>(page)));
-        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(pages[page].size() / 3), pages[page].data(),
-                                sizeof(TextVertex));
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(pages[page].size() / 3),
+                                pages[page].data(), sizeof(TextVertex));
     }
     restoreDeviceState(device, saved);
 }
 
-HRESULT D3DXCreateFontW(IDirect3DDevice9* pDevice, INT Height, UINT Width, UINT Weight, UINT, BOOL Italic, DWORD,
-                        DWORD, DWORD, DWORD, LPCWSTR pFaceName, ID3DXFont** ppFont)
+HRESULT D3DXCreateFontW(IDirect3DDevice9* pDevice, INT Height, UINT Width, UINT Weight, UINT, BOOL Italic,
+                        DWORD, DWORD, DWORD, DWORD, LPCWSTR pFaceName, ID3DXFont** ppFont)
 {
     if (ppFont == nullptr)
         return D3DERR_INVALIDCALL;
@@ -222,8 +226,9 @@ HRESULT D3DXCreateFontW(IDirect3DDevice9* pDevice, INT Height, UINT Width, UINT 
         std::fprintf(stderr, "gfx: fonts of a set width (%u) are not supported\n", Width);
         return D3DERR_INVALIDCALL;
     }
-    TextFont* font = TextFont::create(pDevice, Height, static_cast<int>(std::min(Weight, 1000u)), Italic != FALSE,
-                                      pFaceName != nullptr ? std::u16string_view(pFaceName) : std::u16string_view());
+    TextFont* font =
+        TextFont::create(pDevice, Height, static_cast<int>(std::min(Weight, 1000u)), Italic != FALSE,
+                         pFaceName != nullptr ? std::u16string_view(pFaceName) : std::u16string_view());
     if (font == nullptr)
         return E_FAIL;
     *ppFont = font;

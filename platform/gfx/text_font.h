@@ -22,7 +22,8 @@
 class TextFont final : public RefCounted<ID3DXFont> {
 public:
     // Null, with a log line, when no face can be found or opened at that size.
-    static TextFont* create(IDirect3DDevice9* device, int height, int weight, bool italic, std::u16string_view family);
+    static TextFont* create(IDirect3DDevice9* device, int height, int weight, bool italic,
+                            std::u16string_view family);
     ~TextFont() override;
 
     INT DrawTextW(ID3DXSprite* pSprite, LPCWSTR pString, INT Count, RECT* pRect, DWORD Format,
@@ -34,12 +35,12 @@ public:
 
 private:
     struct Glyph {
-        int left = 0, top = 0, width = 0, height = 0, advance = 0;  // as GlyphBitmap
+        int left = 0, top = 0, width = 0, height = 0, advance = 0; // as GlyphBitmap
         AtlasPlace place;
     };
     struct PlacedGlyph {
         const Glyph* glyph;
-        int x, y;  // top-left pixel, from the top-left of the text
+        int x, y; // top-left pixel, from the top-left of the text
     };
     struct Layout {
         std::vector<PlacedGlyph> glyphs;
@@ -53,7 +54,7 @@ private:
     void draw(const Layout& layout, int left, int top, D3DCOLOR color);
 
     std::mutex mutex_;
-    Ref<IDirect3DDevice9> device_;  // released after the atlas's textures
+    Ref<IDirect3DDevice9> device_; // released after the atlas's textures
     FontFace face_;
     std::unique_ptr<GlyphRasteriser> rasteriser_;
     GlyphAtlas atlas_;

@@ -47,7 +47,7 @@ HRESULT fillLevel(IDirect3DTexture9* texture, UINT level, const Picture& picture
     return texture->UnlockRect(level);
 }
 
-}  // namespace
+} // namespace
 
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, const void* pSrcData, UINT SrcDataSize,
                                           IDirect3DTexture9** ppTexture)
@@ -64,8 +64,8 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, const void*
         return D3DXERR_INVALIDDATA;
     }
     IDirect3DTexture9* texture = nullptr;
-    HRESULT result = pDevice->CreateTexture(picture.width, picture.height, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                            &texture, nullptr);
+    HRESULT result = pDevice->CreateTexture(picture.width, picture.height, 0, 0, D3DFMT_A8R8G8B8,
+                                            D3DPOOL_MANAGED, &texture, nullptr);
     if (FAILED(result))
         return result;
     const UINT levels = texture->GetLevelCount();

@@ -116,10 +116,7 @@ void release(MediaBus::State& state)
 
 MediaBus::MediaBus(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
-MediaBus::~MediaBus()
-{
-    release(*state_);
-}
+MediaBus::~MediaBus() { release(*state_); }
 
 std::unique_ptr<MediaBus> MediaBus::connect(HWND window, const MediaPlayerIdentity& identity,
                                             std::string* error)
@@ -189,7 +186,4 @@ void MediaBus::setVolume(double volume)
     emitChanged(state, "Volume", volumeValue(state));
 }
 
-const std::string& MediaBus::busName() const
-{
-    return state_->busName;
-}
+const std::string& MediaBus::busName() const { return state_->busName; }

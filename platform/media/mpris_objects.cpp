@@ -64,10 +64,7 @@ constexpr const char* kIntrospection = R"(
 // The album loops for ever: the only loop status there is.
 constexpr const char* kLoopStatus = "Playlist";
 
-MediaBus::State& stateOf(gpointer data)
-{
-    return *static_cast<MediaBus::State*>(data);
-}
+MediaBus::State& stateOf(gpointer data) { return *static_cast<MediaBus::State*>(data); }
 
 void postAppCommand(const MediaBus::State& state, short command)
 {
@@ -83,10 +80,7 @@ GVariant* text(const std::string& value)
     return result;
 }
 
-GVariant* noStrings()
-{
-    return g_variant_new_strv(nullptr, 0);
-}
+GVariant* noStrings() { return g_variant_new_strv(nullptr, 0); }
 
 std::int64_t positionOf(const MediaBus::State& state)
 {
@@ -208,20 +202,14 @@ gboolean setPlayerProperty(GDBusConnection*, const gchar*, const gchar*, const g
 const GDBusInterfaceVTable kRootHandlers = {callRoot, rootProperty, nullptr, {}};
 const GDBusInterfaceVTable kPlayerHandlers = {callPlayer, playerProperty, setPlayerProperty, {}};
 
-GDBusNodeInfo* mprisInterfaces()
-{
-    return g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
-}
+GDBusNodeInfo* mprisInterfaces() { return g_dbus_node_info_new_for_xml(kIntrospection, nullptr); }
 
 GVariant* playbackStatusValue(const MediaBus::State& state)
 {
     switch (state.status) {
-    case MediaPlaybackStatus::Playing:
-        return g_variant_new_string("Playing");
-    case MediaPlaybackStatus::Paused:
-        return g_variant_new_string("Paused");
-    case MediaPlaybackStatus::Stopped:
-        break;
+    case MediaPlaybackStatus::Playing: return g_variant_new_string("Playing");
+    case MediaPlaybackStatus::Paused: return g_variant_new_string("Paused");
+    case MediaPlaybackStatus::Stopped: break;
     }
     return g_variant_new_string("Stopped");
 }
@@ -250,7 +238,4 @@ GVariant* metadataValue(const MediaBus::State& state)
     return g_variant_builder_end(&entries);
 }
 
-GVariant* volumeValue(const MediaBus::State& state)
-{
-    return g_variant_new_double(state.volume);
-}
+GVariant* volumeValue(const MediaBus::State& state) { return g_variant_new_double(state.volume); }

@@ -11,22 +11,22 @@
 namespace sound {
 
 class ManualClockOutput : public AudioOutput {
- public:
-  explicit ManualClockOutput(int rate) : rate_(rate) {}
+public:
+    explicit ManualClockOutput(int rate) : rate_(rate) {}
 
-  bool start(MixSource* source) override;
-  void stop() override { source_ = nullptr; }
-  int sampleRate() const override { return rate_; }
-  const char* name() const override { return "manual clock"; }
+    bool start(MixSource* source) override;
+    void stop() override { source_ = nullptr; }
+    int sampleRate() const override { return rate_; }
+    const char* name() const override { return "manual clock"; }
 
-  // Mixes `frames` frames and, if `recorded` is given, appends them to it
-  // (interleaved stereo).
-  void advance(int frames, std::vector<float>* recorded = nullptr);
+    // Mixes `frames` frames and, if `recorded` is given, appends them to it
+    // (interleaved stereo).
+    void advance(int frames, std::vector<float>* recorded = nullptr);
 
- private:
-  MixSource* source_ = nullptr;
-  int rate_;
-  std::vector<float> buffer_;
+private:
+    MixSource* source_ = nullptr;
+    int rate_;
+    std::vector<float> buffer_;
 };
 
-}  // namespace sound
+} // namespace sound

@@ -9,113 +9,137 @@ namespace sound {
 
 namespace {
 constexpr int kMaxChannels = 4096;
-}  // namespace
+} // namespace
 
 SoundSystem::SoundSystem() : id_(registerSystem(this)) {}
 
-SoundSystem::~SoundSystem() {
-  shutdown();
-  unregisterSystem(id_);
+SoundSystem::~SoundSystem()
+{
+    shutdown();
+    unregisterSystem(id_);
 }
 
-FMOD_RESULT SoundSystem::start(int maxChannels, std::unique_ptr<AudioOutput> output) {
-  if (mixer_) return FMOD_ERR_INITIALIZED;
-  if (maxChannels < 1 || maxChannels > kMaxChannels || !output) return FMOD_ERR_INVALID_PARAM;
-  mixer_ = std::make_unique<Mixer>(maxChannels);
-  if (!output->start(mixer_.get())) {
+FMOD_RESULT SoundSystem::start(int maxChannels, std::unique_ptr<AudioOutput> output)
+{
+    if (mixer_)
+        return FMOD_ERR_INITIALIZED;
+    if (maxChannels < 1 || maxChannels > kMaxChannels || !output)
+        return FMOD_ERR_INVALID_PARAM;
+    mixer_ = std::make_unique<Mixer>(maxChannels);
+    if (!output->start(mixer_.get())) {
+        mixer_.reset();
+        return FMOD_ERR_OUTPUT_INIT;
+    }
+    output_ = std::move(output);
+    decoder_ = std::make_unique<DecoderThread>(*mixer_);
+    decoder_->start();
+    return FMOD_OK;
+}
+
+FMOD_RESULT SoundSystem::shutdown()
+{
+    if (!mixer_)
+        return FMOD_OK;
+    output_->stop();   // no more render calls
+    decoder_->stop();  // no more deliveries
+    mixer_->stopAll(); // every handle goes stale; no ends are reported
+    decoder_.reset();
+    output_.reset();
     mixer_.reset();
-    return FMOD_ERR_OUTPUT_INIT;
-  }
-  output_ = std::move(output);
-  decoder_ = std::make_unique<DecoderThread>(*mixer_);
-  decoder_->start();
-  return FMOD_OK;
+    return FMOD_OK;
 }
 
-FMOD_RESULT SoundSystem::shutdown() {
-  if (!mixer_) return FMOD_OK;
-  output_->stop();    // no more render calls
-  decoder_->stop();   // no more deliveries
-  mixer_->stopAll();  // every handle goes stale; no ends are reported
-  decoder_.reset();
-  output_.reset();
-  mixer_.reset();
-  return FMOD_OK;
+bool SoundSystem::owns(const FMOD::Sound* sound) const
+{
+    return std::any_of(sounds_.begin(), sounds_.end(),
+                       [sound](const std::unique_ptr<StreamSound>& s) { return s.get() == sound; });
 }
 
-bool SoundSystem::owns(const FMOD::Sound* sound) const {
-  return std::any_of(sounds_.begin(), sounds_.end(),
-                     [sound](const std::unique_ptr<StreamSound>& s) { return s.get() == sound; });
-}
-
-FMOD_RESULT SoundSystem::openStream(const char* name, FMOD::Sound** sound) {
-  if (!name || !sound) return FMOD_ERR_INVALID_PARAM;
-  if (!mixer_) return FMOD_ERR_UNINITIALIZED;
-  const std::string path = resolvePath(name);
-  unsigned int lengthMs = 0;
-  const FMOD_RESULT result = StreamDecoder::probe(path, &lengthMs);
-  if (result != FMOD_OK) return result;
-  sounds_.push_back(std::make_unique<StreamSound>(this, path));
-  sounds_.back()->lengthMs = lengthMs;
-  *sound = sounds_.back().get();
-  return FMOD_OK;
+FMOD_RESULT SoundSystem::openStream(const char* name, FMOD::Sound** sound)
+{
+    if (!name || !sound)
+        return FMOD_ERR_INVALID_PARAM;
+    if (!mixer_)
+        return FMOD_ERR_UNINITIALIZED;
+    const std::string path = resolvePath(name);
+    unsigned int lengthMs = 0;
+    const FMOD_RESULT result = StreamDecoder::probe(path, &lengthMs);
+    if (result != FMOD_OK)
+        return result;
+    sounds_.push_back(std::make_unique<StreamSound>(this, path));
+    sounds_.back()->lengthMs = lengthMs;
+    *sound = sounds_.back().get();
+    return FMOD_OK;
 }
 
 FMOD_RESULT SoundSystem::play(FMOD_CHANNELINDEX index, FMOD::Sound* sound, bool paused,
-                              FMOD::Channel** channel) {
-  if (!mixer_) return FMOD_ERR_UNINITIALIZED;
-  if (index != FMOD_CHANNEL_FREE && index != FMOD_CHANNEL_REUSE) return FMOD_ERR_INVALID_PARAM;
-  if (!sound || !owns(sound)) return FMOD_ERR_INVALID_HANDLE;
+                              FMOD::Channel** channel)
+{
+    if (!mixer_)
+        return FMOD_ERR_UNINITIALIZED;
+    if (index != FMOD_CHANNEL_FREE && index != FMOD_CHANNEL_REUSE)
+        return FMOD_ERR_INVALID_PARAM;
+    if (!sound || !owns(sound))
+        return FMOD_ERR_INVALID_HANDLE;
 
-  ChannelId reuse;
-  SoundSystem* reuseOwner = nullptr;
-  if (index == FMOD_CHANNEL_REUSE && channel && decodeChannel(*channel, &reuseOwner, &reuse) &&
-      reuseOwner != this)
-    reuse = ChannelId{};
+    ChannelId reuse;
+    SoundSystem* reuseOwner = nullptr;
+    if (index == FMOD_CHANNEL_REUSE && channel && decodeChannel(*channel, &reuseOwner, &reuse) &&
+        reuseOwner != this)
+        reuse = ChannelId{};
 
-  StreamSound* stream = StreamSound::from(sound);
-  FMOD_RESULT result = FMOD_OK;
-  std::unique_ptr<StreamDecoder> decoder =
-      StreamDecoder::open(stream->path, output_->sampleRate(), &result);
-  if (!decoder) {
-    logWarning("%s: %s", stream->path.c_str(), FMOD_ErrorString(result));
-    return result;
-  }
-  auto job = std::make_shared<PlayJob>(std::move(decoder),
-                                       DecoderThread::queueFrames(output_->sampleRate()));
-  ChannelId started;
-  result = mixer_->start(reuse, stream, std::move(job), paused, &started);
-  if (result != FMOD_OK) return result;
-  mixer_->stopSound(stream, started);  // a stream plays on one channel at a time
-  decoder_->wake();
-  if (channel) *channel = channelHandle(id_, started);
-  return FMOD_OK;
-}
-
-FMOD_RESULT SoundSystem::deliverEnds() {
-  if (!mixer_) return FMOD_ERR_UNINITIALIZED;
-  // Taken out of the member while the callbacks run, so that a callback that
-  // updates the system again cannot change the list being walked.
-  std::vector<EndEvent> ends;
-  ends.swap(ends_);
-  mixer_->takeEndEvents(&ends);
-  for (const EndEvent& event : ends) {
-    if (!mixer_) break;  // a callback closed the system
-    FMOD_CHANNEL_CALLBACK callback = nullptr;
-    if (!mixer_->endCallback(event, &callback)) continue;
-    if (callback) {
-      auto* handle = reinterpret_cast<FMOD_CHANNEL*>(channelHandle(id_, event.channel));
-      callback(handle, FMOD_CHANNEL_CALLBACKTYPE_END, nullptr, nullptr);
+    StreamSound* stream = StreamSound::from(sound);
+    FMOD_RESULT result = FMOD_OK;
+    std::unique_ptr<StreamDecoder> decoder =
+        StreamDecoder::open(stream->path, output_->sampleRate(), &result);
+    if (!decoder) {
+        logWarning("%s: %s", stream->path.c_str(), FMOD_ErrorString(result));
+        return result;
     }
-    if (mixer_) mixer_->releaseEnded(event);
-  }
-  ends_.swap(ends);  // its room serves the next update
-  return FMOD_OK;
+    auto job =
+        std::make_shared<PlayJob>(std::move(decoder), DecoderThread::queueFrames(output_->sampleRate()));
+    ChannelId started;
+    result = mixer_->start(reuse, stream, std::move(job), paused, &started);
+    if (result != FMOD_OK)
+        return result;
+    mixer_->stopSound(stream, started); // a stream plays on one channel at a time
+    decoder_->wake();
+    if (channel)
+        *channel = channelHandle(id_, started);
+    return FMOD_OK;
 }
 
-void SoundSystem::releaseSound(StreamSound* sound) {
-  if (mixer_) mixer_->stopSound(sound, ChannelId{});
-  std::erase_if(sounds_, [sound](const std::unique_ptr<StreamSound>& s) { return s.get() == sound; });
+FMOD_RESULT SoundSystem::deliverEnds()
+{
+    if (!mixer_)
+        return FMOD_ERR_UNINITIALIZED;
+    // Taken out of the member while the callbacks run, so that a callback that
+    // updates the system again cannot change the list being walked.
+    std::vector<EndEvent> ends;
+    ends.swap(ends_);
+    mixer_->takeEndEvents(&ends);
+    for (const EndEvent& event : ends) {
+        if (!mixer_)
+            break; // a callback closed the system
+        FMOD_CHANNEL_CALLBACK callback = nullptr;
+        if (!mixer_->endCallback(event, &callback))
+            continue;
+        if (callback) {
+            auto* handle = reinterpret_cast<FMOD_CHANNEL*>(channelHandle(id_, event.channel));
+            callback(handle, FMOD_CHANNEL_CALLBACKTYPE_END, nullptr, nullptr);
+        }
+        if (mixer_)
+            mixer_->releaseEnded(event);
+    }
+    ends_.swap(ends); // its room serves the next update
+    return FMOD_OK;
 }
 
-}  // namespace sound
+void SoundSystem::releaseSound(StreamSound* sound)
+{
+    if (mixer_)
+        mixer_->stopSound(sound, ChannelId{});
+    std::erase_if(sounds_, [sound](const std::unique_ptr<StreamSound>& s) { return s.get() == sound; });
+}
+
+} // namespace sound

@@ -19,58 +19,57 @@ class SoundSystem;
 
 // An opened MP3 file; each play decodes it afresh from its start.
 class StreamSound : public FMOD::Sound {
- public:
-  StreamSound(SoundSystem* system, std::string file) : owner(system), path(std::move(file)) {}
-  static StreamSound* from(FMOD::Sound* sound) { return static_cast<StreamSound*>(sound); }
+public:
+    StreamSound(SoundSystem* system, std::string file) : owner(system), path(std::move(file)) {}
+    static StreamSound* from(FMOD::Sound* sound) { return static_cast<StreamSound*>(sound); }
 
-  SoundSystem* const owner;
-  const std::string path;
-  void* userData = nullptr;
-  unsigned int lengthMs = 0;  // 0: not known
+    SoundSystem* const owner;
+    const std::string path;
+    void* userData = nullptr;
+    unsigned int lengthMs = 0; // 0: not known
 };
 
 class MasterGroup : public FMOD::ChannelGroup {
- public:
-  explicit MasterGroup(SoundSystem* system) : owner(system) {}
-  static MasterGroup* from(FMOD::ChannelGroup* group) { return static_cast<MasterGroup*>(group); }
+public:
+    explicit MasterGroup(SoundSystem* system) : owner(system) {}
+    static MasterGroup* from(FMOD::ChannelGroup* group) { return static_cast<MasterGroup*>(group); }
 
-  SoundSystem* const owner;
+    SoundSystem* const owner;
 };
 
 class SoundSystem : public FMOD::System {
- public:
-  SoundSystem();
-  ~SoundSystem();
-  SoundSystem(const SoundSystem&) = delete;
-  SoundSystem& operator=(const SoundSystem&) = delete;
-  static SoundSystem* from(FMOD::System* system) { return static_cast<SoundSystem*>(system); }
+public:
+    SoundSystem();
+    ~SoundSystem();
+    SoundSystem(const SoundSystem&) = delete;
+    SoundSystem& operator=(const SoundSystem&) = delete;
+    static SoundSystem* from(FMOD::System* system) { return static_cast<SoundSystem*>(system); }
 
-  // Starts mixing into `output` (the SDL device unless a test gives another).
-  FMOD_RESULT start(int maxChannels, std::unique_ptr<AudioOutput> output);
-  FMOD_RESULT openStream(const char* name, FMOD::Sound** sound);
-  FMOD_RESULT play(FMOD_CHANNELINDEX index, FMOD::Sound* sound, bool paused,
-                   FMOD::Channel** channel);
-  FMOD_RESULT deliverEnds();
-  FMOD_RESULT shutdown();
-  void releaseSound(StreamSound* sound);
+    // Starts mixing into `output` (the SDL device unless a test gives another).
+    FMOD_RESULT start(int maxChannels, std::unique_ptr<AudioOutput> output);
+    FMOD_RESULT openStream(const char* name, FMOD::Sound** sound);
+    FMOD_RESULT play(FMOD_CHANNELINDEX index, FMOD::Sound* sound, bool paused, FMOD::Channel** channel);
+    FMOD_RESULT deliverEnds();
+    FMOD_RESULT shutdown();
+    void releaseSound(StreamSound* sound);
 
-  // Null before start and after shutdown.
-  Mixer* mixer() { return mixer_.get(); }
-  SpectrumAnalyzer& spectrum() { return spectrum_; }
-  MasterGroup* master() { return &master_; }
-  uint32_t id() const { return id_; }
+    // Null before start and after shutdown.
+    Mixer* mixer() { return mixer_.get(); }
+    SpectrumAnalyzer& spectrum() { return spectrum_; }
+    MasterGroup* master() { return &master_; }
+    uint32_t id() const { return id_; }
 
- private:
-  bool owns(const FMOD::Sound* sound) const;
+private:
+    bool owns(const FMOD::Sound* sound) const;
 
-  const uint32_t id_;
-  std::unique_ptr<Mixer> mixer_;
-  std::unique_ptr<DecoderThread> decoder_;
-  std::unique_ptr<AudioOutput> output_;
-  std::vector<std::unique_ptr<StreamSound>> sounds_;
-  std::vector<EndEvent> ends_;  // reused by every update
-  SpectrumAnalyzer spectrum_;
-  MasterGroup master_{this};
+    const uint32_t id_;
+    std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<DecoderThread> decoder_;
+    std::unique_ptr<AudioOutput> output_;
+    std::vector<std::unique_ptr<StreamSound>> sounds_;
+    std::vector<EndEvent> ends_; // reused by every update
+    SpectrumAnalyzer spectrum_;
+    MasterGroup master_{this};
 };
 
 // Channel handles: the system's id, the slot and its generation packed into
@@ -81,4 +80,4 @@ void unregisterSystem(uint32_t id);
 FMOD::Channel* channelHandle(uint32_t systemId, ChannelId id);
 bool decodeChannel(const void* handle, SoundSystem** system, ChannelId* id);
 
-}  // namespace sound
+} // namespace sound

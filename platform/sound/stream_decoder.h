@@ -13,46 +13,44 @@ struct _SDL_AudioStream;
 namespace sound {
 
 class StreamDecoder {
- public:
-  // Opens the file and checks that its first frame decodes. On failure
-  // returns null and sets *error (FMOD_ERR_FILE_NOTFOUND, FMOD_ERR_FORMAT...).
-  // Anything but a regular file is not found, and never waited for.
-  static std::unique_ptr<StreamDecoder> open(const std::string& path,
-                                             int outputRate,
-                                             FMOD_RESULT* error);
-  // Checks, without keeping anything open, that the file is MP3 music: its
-  // first frames (up to kProbeFrames) must follow one another without damage.
-  // When it is, *lengthMs (if given) gets the whole file's playing time.
-  static FMOD_RESULT probe(const std::string& path, unsigned int* lengthMs = nullptr);
-  static constexpr int kProbeFrames = 64;
+public:
+    // Opens the file and checks that its first frame decodes. On failure
+    // returns null and sets *error (FMOD_ERR_FILE_NOTFOUND, FMOD_ERR_FORMAT...).
+    // Anything but a regular file is not found, and never waited for.
+    static std::unique_ptr<StreamDecoder> open(const std::string& path, int outputRate, FMOD_RESULT* error);
+    // Checks, without keeping anything open, that the file is MP3 music: its
+    // first frames (up to kProbeFrames) must follow one another without damage.
+    // When it is, *lengthMs (if given) gets the whole file's playing time.
+    static FMOD_RESULT probe(const std::string& path, unsigned int* lengthMs = nullptr);
+    static constexpr int kProbeFrames = 64;
 
-  ~StreamDecoder();
-  StreamDecoder(const StreamDecoder&) = delete;
-  StreamDecoder& operator=(const StreamDecoder&) = delete;
+    ~StreamDecoder();
+    StreamDecoder(const StreamDecoder&) = delete;
+    StreamDecoder& operator=(const StreamDecoder&) = delete;
 
-  // Writes up to maxFrames interleaved stereo frames; returns how many.
-  // Returns 0 only once the whole file has been delivered (see finished()).
-  int read(float* frames, int maxFrames);
-  bool finished() const { return finished_; }
-  int fileRate() const { return fileRate_; }
+    // Writes up to maxFrames interleaved stereo frames; returns how many.
+    // Returns 0 only once the whole file has been delivered (see finished()).
+    int read(float* frames, int maxFrames);
+    bool finished() const { return finished_; }
+    int fileRate() const { return fileRate_; }
 
- private:
-  StreamDecoder() = default;
-  FMOD_RESULT start(const std::string& path, int outputRate);
-  bool decodeMore();
+private:
+    StreamDecoder() = default;
+    FMOD_RESULT start(const std::string& path, int outputRate);
+    bool decodeMore();
 
-  std::string path_;
-  mpg123_handle_struct* mpg_ = nullptr;
-  int fd_ = -1;  // the file mpg_ reads
-  _SDL_AudioStream* converter_ = nullptr;
-  int fileRate_ = 0;
-  int stalls_ = 0;
-  bool inputDone_ = false;
-  bool finished_ = false;
+    std::string path_;
+    mpg123_handle_struct* mpg_ = nullptr;
+    int fd_ = -1; // the file mpg_ reads
+    _SDL_AudioStream* converter_ = nullptr;
+    int fileRate_ = 0;
+    int stalls_ = 0;
+    bool inputDone_ = false;
+    bool finished_ = false;
 };
 
 // The path as given, or, when that does not exist and it holds backslashes,
 // the same path with forward slashes.
 std::string resolvePath(const char* name);
 
-}  // namespace sound
+} // namespace sound

@@ -132,8 +132,7 @@ std::optional<Layout> layoutOf(const BITMAPINFO& info)
         if (header.biCompression != BI_RGB && header.biCompression != BI_BITFIELDS)
             return std::nullopt;
         return layout;
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

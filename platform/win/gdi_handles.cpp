@@ -8,9 +8,8 @@
 
 namespace {
 
-template <class Object> class HandleTable
-{
-  public:
+template <class Object> class HandleTable {
+public:
     Object* add(Object object)
     {
         auto owned = std::make_unique<Object>(std::move(object));
@@ -27,7 +26,7 @@ template <class Object> class HandleTable
 
     void remove(const Object* handle) { live_.erase(handle); }
 
-  private:
+private:
     std::unordered_map<const void*, std::unique_ptr<Object>> live_;
 };
 
@@ -57,23 +56,11 @@ std::unique_lock<std::mutex> lockGdi()
     return std::unique_lock<std::mutex>(gdiMutex);
 }
 
-HDC addDc(HDC__ dc)
-{
-    return dcs().add(dc);
-}
-HDC findDc(const void* handle)
-{
-    return dcs().find(handle);
-}
-void removeDc(HDC dc)
-{
-    dcs().remove(dc);
-}
+HDC addDc(HDC__ dc) { return dcs().add(dc); }
+HDC findDc(const void* handle) { return dcs().find(handle); }
+void removeDc(HDC dc) { dcs().remove(dc); }
 
-HBITMAP addBitmap(HBITMAP__ bitmap)
-{
-    return bitmaps().add(std::move(bitmap));
-}
+HBITMAP addBitmap(HBITMAP__ bitmap) { return bitmaps().add(std::move(bitmap)); }
 
 HBITMAP findBitmap(const void* handle)
 {
@@ -86,23 +73,11 @@ HBITMAP defaultBitmap()
     return &onePixel;
 }
 
-void removeBitmap(HBITMAP bitmap)
-{
-    bitmaps().remove(bitmap);
-}
+void removeBitmap(HBITMAP bitmap) { bitmaps().remove(bitmap); }
 
-HRGN addRegion(HRGN__ region)
-{
-    return regions().add(std::move(region));
-}
-HRGN findRegion(const void* handle)
-{
-    return regions().find(handle);
-}
-void removeRegion(HRGN region)
-{
-    regions().remove(region);
-}
+HRGN addRegion(HRGN__ region) { return regions().add(std::move(region)); }
+HRGN findRegion(const void* handle) { return regions().find(handle); }
+void removeRegion(HRGN region) { regions().remove(region); }
 
 BOOL DeleteObject(HGDIOBJ object)
 {

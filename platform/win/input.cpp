@@ -89,7 +89,8 @@ void postPointerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     int left = 0, top = 0;
     SDL_GetWindowPosition(window->sdl, &left, &top);
     rememberPointer(left + GET_X_LPARAM(lParam), top + GET_Y_LPARAM(lParam));
-    PostMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, static_cast<WORD>(message)));
+    PostMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+                 MAKELPARAM(HTCLIENT, static_cast<WORD>(message)));
     PostMessageW(window, message, wParam, lParam);
 }
 
@@ -157,7 +158,8 @@ void translateWheel(const SDL_MouseWheelEvent& event)
     // The wheel message carries screen coordinates.
     int left = 0, top = 0;
     SDL_GetWindowPosition(window->sdl, &left, &top);
-    PostMessageW(window, WM_MOUSEWHEEL, packWheel(notches, mouseKeyState(SDL_GetMouseState(nullptr, nullptr))),
+    PostMessageW(window, WM_MOUSEWHEEL,
+                 packWheel(notches, mouseKeyState(SDL_GetMouseState(nullptr, nullptr))),
                  packPoint(left + event.mouseX, top + event.mouseY));
 }
 

@@ -19,10 +19,7 @@ const PictureResource* findPicture(std::span<const PictureResource* const> pictu
 
 } // namespace
 
-void useProgramResources(const ProgramResources* resources)
-{
-    programTable = resources;
-}
+void useProgramResources(const ProgramResources* resources) { programTable = resources; }
 
 int programResourceId(HINSTANCE instance, LPCWSTR name)
 {

@@ -9,9 +9,8 @@
 
 #include <vector>
 
-class RegionBands
-{
-  public:
+class RegionBands {
+public:
     RegionBands() = default;
     // Empty when the rectangle has no area.
     explicit RegionBands(const RECT& rectangle);
@@ -28,7 +27,7 @@ class RegionBands
 
     bool operator==(const RegionBands&) const = default;
 
-  private:
+private:
     struct Run {
         LONG left, right;
         bool operator==(const Run&) const = default;

@@ -21,10 +21,7 @@ constexpr int kDefaultResolution = 96;
 constexpr double kLowestResolution = 24;
 constexpr double kHighestResolution = 1200;
 
-bool plausible(double dpi)
-{
-    return dpi >= kLowestResolution && dpi <= kHighestResolution;
-}
+bool plausible(double dpi) { return dpi >= kLowestResolution && dpi <= kHighestResolution; }
 
 // The root window's resource database as it is now (xrdb may have changed
 // it since the connection was opened); empty when there is none.

@@ -52,14 +52,9 @@ void pumpVisibilityEvents()
         case VisibilityNotify:
             window->fullyObscured = event.xvisibility.state == VisibilityFullyObscured;
             break;
-        case MapNotify:
-            window->mapped = true;
-            break;
-        case UnmapNotify:
-            window->mapped = false;
-            break;
-        default:
-            break;
+        case MapNotify: window->mapped = true; break;
+        case UnmapNotify: window->mapped = false; break;
+        default: break;
         }
     }
 }

@@ -56,14 +56,12 @@ std::string utf8Of(LPCWSTR text)
 
 } // namespace
 
-HMODULE GetModuleHandleW(LPCWSTR moduleName)
-{
-    return moduleName == nullptr ? &programModule : nullptr;
-}
+HMODULE GetModuleHandleW(LPCWSTR moduleName) { return moduleName == nullptr ? &programModule : nullptr; }
 
 ATOM RegisterClassExW(const WNDCLASSEXW* windowClass)
 {
-    if (windowClass == nullptr || windowClass->lpszClassName == nullptr || findClass(windowClass->lpszClassName))
+    if (windowClass == nullptr || windowClass->lpszClassName == nullptr ||
+        findClass(windowClass->lpszClassName))
         return 0;
     classes().push_back({windowClass->lpszClassName, *windowClass});
     return static_cast<ATOM>(0xC000 + classes().size());
@@ -131,18 +129,13 @@ BOOL IsWindow(HWND window) { return window != nullptr && !window->destroyed ? TR
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
+    case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_NCLBUTTONDOWN:
         if (wParam == HTCAPTION)
             beginCaptionDrag(window);
         return 0;
-    case WM_PAINT:
-        ValidateRect(window, nullptr);
-        return 0;
-    default:
-        return 0;
+    case WM_PAINT: ValidateRect(window, nullptr); return 0;
+    default: return 0;
     }
 }
 

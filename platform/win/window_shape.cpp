@@ -14,10 +14,7 @@
 
 namespace {
 
-short clampedCoordinate(LONG value)
-{
-    return static_cast<short>(std::clamp<LONG>(value, -32768, 32767));
-}
+short clampedCoordinate(LONG value) { return static_cast<short>(std::clamp<LONG>(value, -32768, 32767)); }
 
 std::vector<XRectangle> xRectanglesOf(const RegionBands& shape)
 {

@@ -22,7 +22,8 @@ namespace {
 // a dialog still open after 20 s is closed, so a fault cannot hang the test.
 struct ScriptedUser {
     std::function<bool(GtkWidget*)> act;
-    std::chrono::steady_clock::time_point giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::chrono::steady_clock::time_point giveUp =
+        std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool done = false;
 };
 

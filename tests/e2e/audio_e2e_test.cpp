@@ -61,7 +61,8 @@ std::filesystem::path albumCopy(const e2e::Player& player, int seconds)
 }
 
 // The log from the line that holds `text` on, at most `count` lines.
-std::vector<std::string> linesFrom(const std::vector<std::string>& log, const std::string& text, std::size_t count)
+std::vector<std::string> linesFrom(const std::vector<std::string>& log, const std::string& text,
+                                   std::size_t count)
 {
     auto first = std::find_if(log.begin(), log.end(),
                               [&](const std::string& line) { return line.find(text) != std::string::npos; });
@@ -90,7 +91,9 @@ TEST(AlbumPlayback, PlaysFromTrackOneThroughTheEndOfTrackThirteenAndOn)
     const double runSeconds = std::chrono::duration<double>(e2e::Clock::now() - started).count();
 
     const std::vector<std::string> log = player.logLines();
-    const auto line = [&](const std::string& text) { return std::find(log.begin(), log.end(), "  -  " + text); };
+    const auto line = [&](const std::string& text) {
+        return std::find(log.begin(), log.end(), "  -  " + text);
+    };
     ASSERT_NE(line("Playback: entered Stopped"), log.end());
     ASSERT_NE(line("Playback: entered Playing"), log.end());
     EXPECT_LT(line("Playback: entered Stopped"), line("Playback: entered Playing"));
@@ -110,7 +113,8 @@ TEST(AlbumPlayback, PlaysFromTrackOneThroughTheEndOfTrackThirteenAndOn)
     EXPECT_GT(recordedSeconds, 26.0);
     EXPECT_LT(recordedSeconds, runSeconds + 1.0);
     const std::vector<double> levels = halfSecondLevels(samples);
-    const auto silent = std::count_if(levels.begin(), levels.end(), [](double level) { return level < 0.01; });
+    const auto silent =
+        std::count_if(levels.begin(), levels.end(), [](double level) { return level < 0.01; });
     EXPECT_EQ(silent, 0);
 }
 
@@ -179,11 +183,15 @@ TEST(AlbumPlayback, DamagedTracksEndAtTheDamageOrArePassedOverAndTheAlbumGoesOn)
 
     const std::string next = "  -  Playback: [Playing] EventNext";
     const std::vector<std::string> expected{"  -  Playback: entered Playing",
-                                            EndLine, next, // track 1 played to its end
-                                            EndLine, next, // track 2 up to its damage
+                                            EndLine,
+                                            next, // track 1 played to its end
+                                            EndLine,
+                                            next, // track 2 up to its damage
                                             " !!! Playback: idx = 2, Unsupported file or audio format.",
-                                            EndLine, next, // track 3 passed over
-                                            EndLine, next}; // track 4 played to its end
+                                            EndLine,
+                                            next, // track 3 passed over
+                                            EndLine,
+                                            next}; // track 4 played to its end
     EXPECT_EQ(linesFrom(player.logLines(), "Playback: entered Playing", expected.size()), expected);
 
     // Track 1, track 2's music before its damage and track 4: over five

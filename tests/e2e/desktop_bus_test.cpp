@@ -34,7 +34,8 @@ protected:
     std::string status() const { return bus.playerProperty("PlaybackStatus"); }
     std::string setVolume(const std::string& level) const
     {
-        return bus.call("org.freedesktop.DBus.Properties.Set", "org.mpris.MediaPlayer2.Player Volume '<" + level + ">'");
+        return bus.call("org.freedesktop.DBus.Properties.Set",
+                        "org.mpris.MediaPlayer2.Player Volume '<" + level + ">'");
     }
     std::string metadata() const { return bus.playerProperty("Metadata"); }
 
@@ -73,16 +74,11 @@ TEST_F(PlayerOnTheBus, MethodsMoveThePlaybackAsTheButtonsDo)
 {
     start();
     const std::vector<e2e::TransportStep> steps = {
-        {"Next", "[Playing] EventNext"},
-        {"Previous", "[Playing] EventPrev"},
-        {"Pause", "entered Paused"},
-        {"Next", nullptr},
-        {"PlayPause", "entered Playing"},
-        {"Play", nullptr},
-        {"PlayPause", "entered Paused"},
-        {"Play", "entered Playing"},
-        {"Stop", "entered Stopped"},
-        {"Next", "[Stopped] EventNext"},
+        {"Next", "[Playing] EventNext"},  {"Previous", "[Playing] EventPrev"},
+        {"Pause", "entered Paused"},      {"Next", nullptr},
+        {"PlayPause", "entered Playing"}, {"Play", nullptr},
+        {"PlayPause", "entered Paused"},  {"Play", "entered Playing"},
+        {"Stop", "entered Stopped"},      {"Next", "[Stopped] EventNext"},
         {"PlayPause", "entered Playing"},
     };
     std::vector<std::string> statuses;
@@ -91,9 +87,10 @@ TEST_F(PlayerOnTheBus, MethodsMoveThePlaybackAsTheButtonsDo)
         statuses.push_back(e2e::trimmed(status()));
     });
     EXPECT_EQ(lines, e2e::expectedLines(steps));
-    const std::vector<std::string> expectedStatuses = {
-        "(<'Playing'>,)", "(<'Playing'>,)", "(<'Paused'>,)",  "(<'Paused'>,)",  "(<'Playing'>,)", "(<'Playing'>,)",
-        "(<'Paused'>,)",  "(<'Playing'>,)", "(<'Stopped'>,)", "(<'Stopped'>,)", "(<'Playing'>,)"};
+    const std::vector<std::string> expectedStatuses = {"(<'Playing'>,)", "(<'Playing'>,)", "(<'Paused'>,)",
+                                                       "(<'Paused'>,)",  "(<'Playing'>,)", "(<'Playing'>,)",
+                                                       "(<'Paused'>,)",  "(<'Playing'>,)", "(<'Stopped'>,)",
+                                                       "(<'Stopped'>,)", "(<'Playing'>,)"};
     EXPECT_EQ(statuses, expectedStatuses);
     quitWithEscape();
 }
@@ -134,7 +131,8 @@ TEST_F(PlayerOnTheBus, MetadataAndStatusFollowATrackEndAndANextWhileStopped)
 
     std::this_thread::sleep_for(300ms);
     const std::string announced = monitor.text();
-    const std::string changed = "org.freedesktop.DBus.Properties.PropertiesChanged ('org.mpris.MediaPlayer2.Player', ";
+    const std::string changed =
+        "org.freedesktop.DBus.Properties.PropertiesChanged ('org.mpris.MediaPlayer2.Player', ";
     EXPECT_NE(announced.find(changed + "{'Metadata': <{'mpris:trackid': <objectpath '/lumnika/track/2'>"),
               std::string::npos)
         << announced;

@@ -35,7 +35,9 @@ std::pair<int, int> pngSize(const std::filesystem::path& file)
     in.read(reinterpret_cast<char*>(header), sizeof header);
     if (!in || std::string(reinterpret_cast<char*>(header) + 1, 3) != "PNG")
         return {0, 0};
-    auto number = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+    auto number = [&](int at) {
+        return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
     return {number(16), number(20)};
 }
 
@@ -43,7 +45,8 @@ std::pair<int, int> pngSize(const std::filesystem::path& file)
 bool holdsOpen(pid_t process, const std::filesystem::path& file)
 {
     std::error_code error;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", error))
+    for (const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", error))
         if (std::filesystem::read_symlink(fd.path(), error) == file)
             return true;
     return false;
@@ -54,8 +57,9 @@ protected:
     void SetUp() override
     {
         prefix = e2e::makeTempFolder("lumnika-prefix");
-        const std::string install = e2e::capture("'" LUMNIKA_CMAKE "' --install '" LUMNIKA_BINARY_DIR "' --prefix '" +
-                                                 prefix.string() + "' 2>&1 && echo installed");
+        const std::string install =
+            e2e::capture("'" LUMNIKA_CMAKE "' --install '" LUMNIKA_BINARY_DIR "' --prefix '" +
+                         prefix.string() + "' 2>&1 && echo installed");
         ASSERT_NE(install.find("installed"), std::string::npos) << install;
     }
     void TearDown() override
@@ -73,7 +77,8 @@ TEST_F(InstalledPlayer, PutsEachFileWhereTheDesktopLooks)
     EXPECT_TRUE(std::filesystem::is_regular_file(prefix / "share/lumnika/lumnika.pak"));
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
-        EXPECT_EQ(pngSize(prefix / "share/icons/hicolor" / dimensions / "apps/lumnika.png"), std::make_pair(size, size))
+        EXPECT_EQ(pngSize(prefix / "share/icons/hicolor" / dimensions / "apps/lumnika.png"),
+                  std::make_pair(size, size))
             << dimensions;
     }
     const std::filesystem::path entry = prefix / "share/applications/lumnika.desktop";

@@ -49,8 +49,9 @@ protected:
 TEST_F(PlayerWithTheFocus, TransportKeysWriteWhatTheButtonsWrite)
 {
     const std::vector<e2e::TransportStep> steps = {
-        {"Right", "[Playing] EventNext"}, {"Left", "[Playing] EventPrev"}, {"space", "entered Paused"},
-        {"Right", nullptr},               {"space", "entered Playing"},    {"s", "entered Stopped"},
+        {"Right", "[Playing] EventNext"}, {"Left", "[Playing] EventPrev"},
+        {"space", "entered Paused"},      {"Right", nullptr},
+        {"space", "entered Playing"},     {"s", "entered Stopped"},
         {"Right", "[Stopped] EventNext"}, {"space", "entered Playing"},
     };
     const auto lines =

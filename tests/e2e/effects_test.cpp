@@ -41,7 +41,8 @@ RgbaPicture readDds(const std::filesystem::path& path)
 {
     const std::vector<unsigned char> bytes = readFile(path);
     auto word = [&](size_t at) {
-        return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+        return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+               (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
     };
     RgbaPicture picture;
     if (bytes.size() < 128 || word(0) != 0x20534444 || word(88) != 32 || word(92) != 0x00FF0000 ||
@@ -101,7 +102,7 @@ TEST(PlayerCover, WindowShowsTheCoverBeforeTheLogo)
     ASSERT_TRUE(player.waitForLogLine("Window: timeline started")) << player.output();
     const std::string window = display.findWindow("^Kestrava$");
     ASSERT_FALSE(window.empty());
-    display.xdotool("mousemove 0 0"); // away from the panel
+    display.xdotool("mousemove 0 0");   // away from the panel
     std::this_thread::sleep_for(700ms); // a few frames, well before the logo at 2.5 s
 
     const std::filesystem::path shot = player.workDir() / "screen.ppm";
@@ -171,7 +172,8 @@ TEST(PlayerShow, PanelLogoStripCaptionsAndSphereEachInItsRegion)
             const double a = logo.alpha[i] / 255.0 * 207.0 / 255.0;
             Rgb& p = sharp.pixels[static_cast<size_t>(75 + y) * Size + 212 + x];
             const Rgb& l = logo.colour[i];
-            p = {static_cast<int>(l.r * a + p.r * (1 - a) + 0.5), static_cast<int>(l.g * a + p.g * (1 - a) + 0.5),
+            p = {static_cast<int>(l.r * a + p.r * (1 - a) + 0.5),
+                 static_cast<int>(l.g * a + p.g * (1 - a) + 0.5),
                  static_cast<int>(l.b * a + p.b * (1 - a) + 0.5)};
         }
     const Area logoArea{212, 75, 468, 203};
@@ -219,8 +221,9 @@ TEST(PlayerShow, PanelLogoStripCaptionsAndSphereEachInItsRegion)
 
     // Track 2's title is much longer.
     ASSERT_TRUE(player.waitForLogLine("Playback: Stream End Callback", 40s));
-    const Picture next = shotAt(std::chrono::duration_cast<std::chrono::milliseconds>(e2e::Clock::now() - started) + 500ms,
-                                "track-2");
+    const Picture next =
+        shotAt(std::chrono::duration_cast<std::chrono::milliseconds>(e2e::Clock::now() - started) + 500ms,
+               "track-2");
     EXPECT_GT(whiteTextPixels(next, cover, beyondIt), 20) << "the title of track 2" << kept;
 
     display.pressKey(window, "Escape");

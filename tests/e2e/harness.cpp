@@ -92,7 +92,8 @@ std::optional<int> waitForChild(pid_t child, std::chrono::milliseconds bound)
 
 std::filesystem::path makeTempFolder(const char* prefix)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr)
         return {};
     return pattern;
@@ -125,8 +126,9 @@ VirtualDisplay::VirtualDisplay(int width, int height)
         if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
             continue;
         const std::string name = ":" + std::to_string(number);
-        const pid_t pid = spawn({"/usr/bin/Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
-                                environmentWith({}, {}), "", scratch / "xvfb.log");
+        const pid_t pid =
+            spawn({"/usr/bin/Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+                  environmentWith({}, {}), "", scratch / "xvfb.log");
         if (waitForSocket(pid, number)) {
             server = pid;
             display = name;

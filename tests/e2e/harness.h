@@ -136,8 +136,8 @@ public:
         bool linkPack = true;                    // the built lumnika.pak, if there is one
         int albumSeconds = 10;                   // the demo album in the album folder; 0: none
         std::map<std::string, std::string> environment;
-        std::string program;                     // empty: the built player
-        std::filesystem::path runIn;             // empty: workDir()
+        std::string program;         // empty: the built player
+        std::filesystem::path runIn; // empty: workDir()
     };
 
     explicit Player(Options chosen);

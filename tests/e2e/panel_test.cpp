@@ -102,7 +102,8 @@ TEST_F(RunningPanel, TheFiveButtonsDriveThePlayback)
 
 // How much of the panel's plate differs from the cover under it: most of it
 // while the panel is shown, none of it once the panel has faded out.
-double panelShown(const e2e::VirtualDisplay& display, const std::string& window, const std::filesystem::path& shot)
+double panelShown(const e2e::VirtualDisplay& display, const std::string& window,
+                  const std::filesystem::path& shot)
 {
     static const Picture cover =
         readJpeg(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/data/cover512.jpg");

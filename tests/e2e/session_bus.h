@@ -67,15 +67,16 @@ public:
     // gdbus on this bus: what it printed, errors included.
     std::string gdbus(const std::string& arguments) const
     {
-        return capture("env DBUS_SESSION_BUS_ADDRESS='" + busAddress + "' timeout 20 gdbus " + arguments + " 2>&1");
+        return capture("env DBUS_SESSION_BUS_ADDRESS='" + busAddress + "' timeout 20 gdbus " + arguments +
+                       " 2>&1");
     }
 
     // A method of the player's object, e.g. "org.mpris.MediaPlayer2.Player.Next".
     std::string call(const std::string& method, const std::string& arguments = "",
                      const std::string& name = PlayerBusName) const
     {
-        return gdbus("call --session --dest " + name + " --object-path /org/mpris/MediaPlayer2 --method " + method +
-                     " " + arguments);
+        return gdbus("call --session --dest " + name + " --object-path /org/mpris/MediaPlayer2 --method " +
+                     method + " " + arguments);
     }
 
     std::string playerProperty(const std::string& property) const
@@ -85,8 +86,8 @@ public:
 
     bool waitForName(const std::string& name, int seconds = 20) const
     {
-        return trimmed(gdbus("wait --session --timeout " + std::to_string(seconds) + " " + name + " && echo there")) ==
-               "there";
+        return trimmed(gdbus("wait --session --timeout " + std::to_string(seconds) + " " + name +
+                             " && echo there")) == "there";
     }
 
     // Every name on the bus, as gdbus prints the list.

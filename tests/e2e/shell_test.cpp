@@ -20,8 +20,8 @@ std::vector<std::string> linesAfterHeader(const std::vector<std::string>& log)
 
 int countStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
 {
-    return static_cast<int>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
 void expectHeader(const std::vector<std::string>& log)
@@ -142,7 +142,8 @@ TEST(QuietRun, WritesNoLogFile)
 TEST(NoDisplay, LogsTheDeviceErrorOnceAndExitsZero)
 {
     for (bool verbose : {false, true}) {
-        e2e::Player player{{.arguments = verbose ? std::vector<std::string>{"-d"} : std::vector<std::string>{}}};
+        e2e::Player player{
+            {.arguments = verbose ? std::vector<std::string>{"-d"} : std::vector<std::string>{}}};
         player.start();
         EXPECT_EQ(player.waitForExit(), 0) << player.output();
         const auto log = player.logLines();

@@ -44,7 +44,8 @@ inline std::vector<std::string> runTransportSteps(Player& player, const std::vec
             std::this_thread::sleep_for(20ms);
     }
     const std::vector<std::string> lines = playbackLines(player);
-    return std::vector<std::string>(lines.begin() + static_cast<long>(std::min(before, lines.size())), lines.end());
+    return std::vector<std::string>(lines.begin() + static_cast<long>(std::min(before, lines.size())),
+                                    lines.end());
 }
 
 inline std::vector<std::string> expectedLines(const std::vector<TransportStep>& steps)

@@ -18,7 +18,8 @@ int printShape(Display* display, Window window)
     int count = 0, ordering = 0;
     XRectangle* rectangles = XShapeGetRectangles(display, window, ShapeBounding, &count, &ordering);
     for (int i = 0; i < count; ++i)
-        std::printf("%d %d %d %d\n", rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
+        std::printf("%d %d %d %d\n", rectangles[i].x, rectangles[i].y, rectangles[i].width,
+                    rectangles[i].height);
     if (rectangles != nullptr)
         XFree(rectangles);
     return 0;

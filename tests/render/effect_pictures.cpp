@@ -39,9 +39,11 @@ class TestPictures::Shelf : public Archive {
 public:
     Shelf()
     {
-        for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/data")) {
+        for (const auto& file :
+             std::filesystem::directory_iterator(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/data")) {
             const std::string name = "data/" + file.path().filename().string();
-            entries.push_back(new ArchiveEntry(std::u16string(name.begin(), name.end()), unz_file_info{}, name));
+            entries.push_back(
+                new ArchiveEntry(std::u16string(name.begin(), name.end()), unz_file_info{}, name));
         }
     }
 
@@ -49,7 +51,8 @@ public:
     {
         contents.clear();
         for (const ArchiveEntry* entry : entries)
-            contents[entry->wideName] = readFile(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack" / entry->name);
+            contents[entry->wideName] =
+                readFile(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack" / entry->name);
     }
 
     Stream* openEntry(const ArchiveEntry* entry) override

@@ -82,7 +82,8 @@ TEST(CaptionsFont, HeightFollowsTheScreenResolution)
     };
     const Row rows[] = {{96, 11, -14}, {96, 8, -10}, {120, 11, -18}, {120, 8, -13}};
     for (const Row& row : rows)
-        EXPECT_EQ(CaptionsEffect::fontHeight(row.dpi, row.points), row.height) << row.dpi << " dpi, " << row.points;
+        EXPECT_EQ(CaptionsEffect::fontHeight(row.dpi, row.points), row.height)
+            << row.dpi << " dpi, " << row.points;
 }
 
 TEST_F(CaptionsTest, TitleAtItsPlaceAndCreditRightAlignedUnderIt)

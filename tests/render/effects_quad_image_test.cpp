@@ -40,7 +40,8 @@ int channelDifference(std::uint32_t a, std::uint32_t b)
 {
     int largest = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        const int difference = std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+        const int difference =
+            std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
         largest = std::max(largest, difference);
     }
     return largest;
@@ -74,7 +75,10 @@ Image imageOf(int width, int height, const std::function<std::uint32_t(int, int)
     return image;
 }
 
-Image filled(D3DCOLOR colour) { return imageOf(4, 4, [colour](int, int) { return colour; }); }
+Image filled(D3DCOLOR colour)
+{
+    return imageOf(4, 4, [colour](int, int) { return colour; });
+}
 
 std::vector<BYTE> readFile(const std::string& path)
 {
@@ -87,8 +91,8 @@ Image decodeJpeg(const std::string& path)
     const Picture decoded = readJpeg(path);
     return imageOf(decoded.width, decoded.height, [&](int x, int y) {
         const Rgb& p = decoded.at(x, y);
-        return 0xFF000000u | (static_cast<std::uint32_t>(p.r) << 16) | (static_cast<std::uint32_t>(p.g) << 8) |
-               static_cast<std::uint32_t>(p.b);
+        return 0xFF000000u | (static_cast<std::uint32_t>(p.r) << 16) |
+               (static_cast<std::uint32_t>(p.g) << 8) | static_cast<std::uint32_t>(p.b);
     });
 }
 
@@ -156,7 +160,8 @@ TEST_F(QuadImageTest, TexelsLandOnThePixelsTheyCover)
     QuadImage& quad = newQuad();
     ASSERT_EQ(loadQuad(quad, ddsOf(Checker), 0, 0, Size, Size), S_OK);
     frame([&] { quad.render(); });
-    expectSameImage(readBackBuffer(), imageOf(Size, Size, [](int x, int y) { return texelUnder(Checker, x, y); }), 0,
+    expectSameImage(readBackBuffer(),
+                    imageOf(Size, Size, [](int x, int y) { return texelUnder(Checker, x, y); }), 0,
                     "checker");
 }
 
@@ -190,13 +195,14 @@ TEST_F(QuadImageTest, MissingOrDamagedPictureLeavesAGeometryOnlyQuad)
         const char* what;
         const std::vector<BYTE>* picture; // null: no stream at all
     };
-    for (const Case& c : {Case{"no stream", nullptr}, Case{"damaged jpeg", &damaged}, Case{"empty", &empty}}) {
+    for (const Case& c :
+         {Case{"no stream", nullptr}, Case{"damaged jpeg", &damaged}, Case{"empty", &empty}}) {
         SCOPED_TRACE(c.what);
         QuadImage& bound = newQuad();
         QuadImage& quad = newQuad();
         ASSERT_EQ(loadQuad(bound, ddsOf(Checker), 0, 0, 1, 1), S_OK);
-        const HRESULT result =
-            c.picture ? loadQuad(quad, *c.picture, 0, 0, Size, Size) : quad.loadFromStream(nullptr, 0, 0, Size, Size);
+        const HRESULT result = c.picture ? loadQuad(quad, *c.picture, 0, 0, Size, Size)
+                                         : quad.loadFromStream(nullptr, 0, 0, Size, Size);
         EXPECT_EQ(result, E_FAIL);
         EXPECT_FALSE(quad.hasTexture());
         ASSERT_NE(quad.vertexData(), nullptr);

@@ -37,22 +37,10 @@ namespace fs = std::filesystem;
 constexpr D3DCOLOR Black = 0xFF000000;
 constexpr int LineRed = 170, LineGreen = 155, LineBlue = 112;
 
-int red(std::uint32_t c)
-{
-    return static_cast<int>((c >> 16) & 0xFF);
-}
-int green(std::uint32_t c)
-{
-    return static_cast<int>((c >> 8) & 0xFF);
-}
-int blue(std::uint32_t c)
-{
-    return static_cast<int>(c & 0xFF);
-}
-int alpha(std::uint32_t c)
-{
-    return static_cast<int>(c >> 24);
-}
+int red(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
+int green(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
+int blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
+int alpha(std::uint32_t c) { return static_cast<int>(c >> 24); }
 
 std::vector<BYTE> readFile(const fs::path& path)
 {

@@ -45,7 +45,8 @@ protected:
     // exactly where it was drawn.
     void useMarkingPictures()
     {
-        pictures->replace(u"data/paleta.png", ddsOf(imageOf(PaletteWidth, 1, [](int x, int) { return indexColour(x); })));
+        pictures->replace(u"data/paleta.png",
+                          ddsOf(imageOf(PaletteWidth, 1, [](int x, int) { return indexColour(x); })));
         pictures->replace(u"data/blend.dds", ddsOf(filled(Magenta)));
     }
 
@@ -82,11 +83,16 @@ TEST(SpectrumStripPalette, LevelGivesPaletteCoordinate)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Row rows[] = {
-        {0.1f, 0.8046875f, 206},  {0.01f, 0.609375f, 156}, {0.001f, 0.4140625f, 106},
-        {0.0001f, 0.21875f, 56},  {0.0f, 0.0f, 0},         {1e-6f, 0.0f, 0},
+        {0.1f, 0.8046875f, 206},
+        {0.01f, 0.609375f, 156},
+        {0.001f, 0.4140625f, 106},
+        {0.0001f, 0.21875f, 56},
+        {0.0f, 0.0f, 0},
+        {1e-6f, 0.0f, 0},
         {nan, 0.0f, 0},
         // Full scale and above wrap round to the quiet end: clipped audio.
-        {1.0f, 1.0f, 0},          {2.0f, 1.0587964f, 15},
+        {1.0f, 1.0f, 0},
+        {2.0f, 1.0587964f, 15},
     };
     for (const Row& row : rows) {
         const float u = SpectrumStripEffect::paletteCoordinate(row.level);
@@ -107,9 +113,12 @@ TEST_F(SpectrumStripTest, ColumnTakesThePaletteColourOfEachBinPair)
         int texel;
     };
     const Pair pairs[] = {
-        {audio.spectrumLeft, 0, levelOfTexel(200), 31, 200},  {audio.spectrumLeft, 31, levelOfTexel(100), 0, 100},
-        {audio.spectrumRight, 0, levelOfTexel(150), 32, 150}, {audio.spectrumRight, 31, levelOfTexel(50), 63, 50},
-        {audio.spectrumLeft, 5, 0.1f, 26, 206},               {audio.spectrumRight, 5, 2.0f, 37, 15},
+        {audio.spectrumLeft, 0, levelOfTexel(200), 31, 200},
+        {audio.spectrumLeft, 31, levelOfTexel(100), 0, 100},
+        {audio.spectrumRight, 0, levelOfTexel(150), 32, 150},
+        {audio.spectrumRight, 31, levelOfTexel(50), 63, 50},
+        {audio.spectrumLeft, 5, 0.1f, 26, 206},
+        {audio.spectrumRight, 5, 2.0f, 37, 15},
     };
     for (const Pair& p : pairs)
         setPair(p.spectrum, p.pair, p.level);
@@ -133,8 +142,10 @@ TEST_F(SpectrumStripTest, SilencePaintsThePalettesFirstTexel)
 {
     ASSERT_EQ(strip.create(), S_OK); // the pack's own palette and fade band
     IDirect3DTexture9* palette = nullptr;
-    const std::vector<BYTE> png = readFile(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/data/paleta.png");
-    ASSERT_EQ(D3DXCreateTextureFromFileInMemory(device_, png.data(), static_cast<UINT>(png.size()), &palette), D3D_OK);
+    const std::vector<BYTE> png =
+        readFile(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/data/paleta.png");
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemory(device_, png.data(), static_cast<UINT>(png.size()), &palette),
+              D3D_OK);
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(palette->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     const D3DCOLOR quietEnd = *static_cast<const D3DCOLOR*>(locked.pBits);
@@ -232,9 +243,12 @@ TEST_F(SpectrumStripTest, MissingOrDamagedPictureIsLoggedAndLeftOut)
         D3DCOLOR column19, column20;
     };
     const Case cases[] = {
-        {u"data/paleta.png", false, "SpectrumStripEffect: data/paleta.png is not in the pack", Cleared, Magenta},
-        {u"data/paleta.png", true, "SpectrumStripEffect: data/paleta.png cannot be decoded", Cleared, Magenta},
-        {u"data/blend.dds", true, "SpectrumStripEffect: data/blend.dds cannot be decoded", indexColour(0), Cleared},
+        {u"data/paleta.png", false, "SpectrumStripEffect: data/paleta.png is not in the pack", Cleared,
+         Magenta},
+        {u"data/paleta.png", true, "SpectrumStripEffect: data/paleta.png cannot be decoded", Cleared,
+         Magenta},
+        {u"data/blend.dds", true, "SpectrumStripEffect: data/blend.dds cannot be decoded", indexColour(0),
+         Cleared},
     };
     IDirect3DTexture9* bound = makeTexture(1, 1, [](UINT, UINT) { return White; });
     for (const Case& c : cases) {

@@ -26,7 +26,7 @@ TEST_F(GfxDeviceState, RestoreAfterChangingEverythingGivesTheSameStatesAndPixels
         static const D3DCOLOR texels[4] = {0x80FF0000, 0x8000FF00, 0x800000FF, 0x80FFFFFF};
         return texels[y * 2 + x];
     });
-    const TexturedVertex vertices[5] = {{9, 9, 9, 0, 0, 0},  // skipped by the stream offset
+    const TexturedVertex vertices[5] = {{9, 9, 9, 0, 0, 0}, // skipped by the stream offset
                                         {-1, 1, 0, 0xFFFFFF00, 0, 0},
                                         {1, 1, 0, 0xFFFFFF00, 1, 0},
                                         {-1, -1, 0, 0xFFFFFF00, 0, 1},
@@ -96,7 +96,7 @@ TEST_F(GfxDeviceState, RestoreAfterChangingEverythingGivesTheSameStatesAndPixels
     const D3DVIEWPORT9 full{0, 0, kSize, kSize, 0.0f, 1.0f};
     device_->SetViewport(&full);
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    drawQuad(0, 0, 400, 400, 0xFFFFFFFF);  // puts the changed states into GL; sets stream and FVF
+    drawQuad(0, 0, 400, 400, 0xFFFFFFFF); // puts the changed states into GL; sets stream and FVF
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
 
     restoreDeviceState(device_, saved);
@@ -119,4 +119,4 @@ TEST_F(GfxDeviceState, RestoreAfterChangingEverythingGivesTheSameStatesAndPixels
     EXPECT_EQ(0u, other->Release());
 }
 
-}  // namespace
+} // namespace

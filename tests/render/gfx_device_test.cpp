@@ -32,8 +32,7 @@ void selectDiffuse(IDirect3DDevice9* device)
 
 // Makes `texture` level 0 the render target, runs `draw`, and puts the
 // previous target back.
-template <class Draw>
-void drawInto(IDirect3DDevice9* device, IDirect3DTexture9* texture, Draw draw)
+template <class Draw> void drawInto(IDirect3DDevice9* device, IDirect3DTexture9* texture, Draw draw)
 {
     IDirect3DSurface9* saved = nullptr;
     IDirect3DSurface9* surface = nullptr;
@@ -105,7 +104,7 @@ TEST_F(GfxDevice, TheEnvironmentCanHideTheShaders)
 TEST_F(GfxDevice, PresentShowsTheBackBufferInTheWindow)
 {
     SDL_ShowWindow(window_);
-    for (int i = 0; i < 20; ++i) {  // until the window is mapped
+    for (int i = 0; i < 20; ++i) { // until the window is mapped
         SDL_PumpEvents();
         SDL_Delay(10);
     }
@@ -135,8 +134,8 @@ TEST_F(GfxDevice, PresentShowsTheBackBufferInTheWindow)
 TEST_F(GfxDevice, RenderTargetKeepsItsContentFromFrameToFrame)
 {
     IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(D3D_OK, device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                             &target, nullptr));
+    ASSERT_EQ(D3D_OK, device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                             D3DPOOL_DEFAULT, &target, nullptr));
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 
     // Frame 1: red target with a green left half. Drawn outside a scene, as
@@ -163,7 +162,8 @@ TEST_F(GfxDevice, RenderTargetKeepsItsContentFromFrameToFrame)
     EXPECT_TRUE(colorMatch(frame.at(116, 130), 0xFF00FF00, 0)) << std::hex << frame.at(116, 130);
     EXPECT_TRUE(colorMatch(frame.at(148, 130), 0xFFFF0000, 0)) << std::hex << frame.at(148, 130);
     EXPECT_TRUE(colorMatch(frame.at(130, 103), 0xFFFFFFFF, 0)) << std::hex << frame.at(130, 103);
-    EXPECT_TRUE(colorMatch(frame.at(130, 108), 0xFF00FF00, 0) || colorMatch(frame.at(130, 108), 0xFFFF0000, 0));
+    EXPECT_TRUE(colorMatch(frame.at(130, 108), 0xFF00FF00, 0) ||
+                colorMatch(frame.at(130, 108), 0xFFFF0000, 0));
     EXPECT_TRUE(colorMatch(frame.at(50, 50), 0xFF0000FF, 0)) << std::hex << frame.at(50, 50);
     if (!colorMatch(frame.at(116, 130), 0xFF00FF00, 0))
         savePpm(testOutputDir() + "/RenderTargetKeepsItsContent-actual.ppm", frame);
@@ -172,7 +172,8 @@ TEST_F(GfxDevice, RenderTargetKeepsItsContentFromFrameToFrame)
     IDirect3DSurface9* surface = nullptr;
     IDirect3DSurface9* copy = nullptr;
     ASSERT_EQ(D3D_OK, target->GetSurfaceLevel(0, &surface));
-    ASSERT_EQ(D3D_OK, device_->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr));
+    ASSERT_EQ(D3D_OK, device_->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                                           nullptr));
     ASSERT_EQ(D3D_OK, device_->GetRenderTargetData(surface, copy));
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(D3D_OK, copy->LockRect(&locked, nullptr, D3DLOCK_READONLY));
@@ -189,8 +190,8 @@ TEST_F(GfxDevice, RenderTargetKeepsItsContentFromFrameToFrame)
 TEST_F(GfxDevice, ATargetSampledBeforeItWasDrawnReadsTransparentBlack)
 {
     IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(D3D_OK, device_->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                             &target, nullptr));
+    ASSERT_EQ(D3D_OK, device_->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                             D3DPOOL_DEFAULT, &target, nullptr));
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device_->SetTexture(0, target);
@@ -198,7 +199,7 @@ TEST_F(GfxDevice, ATargetSampledBeforeItWasDrawnReadsTransparentBlack)
     drawQuad(0, 0, 64, 64, 0xFFFFFFFF);
     device_->SetTexture(0, nullptr);
     const Image frame = readTarget();
-    EXPECT_EQ(0x00000000u, frame.at(32, 32));  // drawn into the back buffer, not into the sampled target
+    EXPECT_EQ(0x00000000u, frame.at(32, 32)); // drawn into the back buffer, not into the sampled target
     EXPECT_EQ(0xFF00FF00u, frame.at(100, 100));
     EXPECT_EQ(0u, target->Release());
 }
@@ -212,8 +213,8 @@ TEST_F(GfxDevice, FramesOnAnotherThreadResourcesMadeAndReleasedHere)
                                   {90, 90, 0, 1, 0xFFFFFFFF, 1, 1}};
     IDirect3DVertexBuffer9* buffer = makeVertexBuffer(quad, sizeof quad, ScreenVertexFVF);
     IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(D3D_OK, device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                             &target, nullptr));
+    ASSERT_EQ(D3D_OK, device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                             D3DPOOL_DEFAULT, &target, nullptr));
     // A clear of a target on this thread before the frames start.
     drawInto(device_, target, [&] { device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080, 1.0f, 0); });
 
@@ -269,7 +270,7 @@ TEST_F(GfxDevice, DrawsOutsideTheBuffersAreRefused)
     ASSERT_EQ(D3D_OK, device_->CreateIndexBuffer(4, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr));
     void* locked = nullptr;
     ASSERT_EQ(D3D_OK, indices->Lock(0, 0, &locked, 0));
-    const std::uint16_t badIndices[2] = {0, 7};  // vertex 7 does not exist
+    const std::uint16_t badIndices[2] = {0, 7}; // vertex 7 does not exist
     std::memcpy(locked, badIndices, sizeof badIndices);
     indices->Unlock();
     device_->SetStreamSource(0, buffer, 0, sizeof(ColorVertex));
@@ -287,4 +288,4 @@ TEST_F(GfxDevice, DrawsOutsideTheBuffersAreRefused)
     EXPECT_EQ(0u, buffer->Release());
 }
 
-}  // namespace
+} // namespace

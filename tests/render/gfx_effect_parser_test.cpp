@@ -74,11 +74,13 @@ TEST(GfxEffectParser, ReadsParametersTechniqueAndPasses)
     EXPECT_EQ(0x80FF0000u, first.states[3].value);
     EXPECT_EQ(15u, first.states[4].value);
     EXPECT_EQ(17, first.vertex.firstLine);
-    EXPECT_EQ("void main() { gl_Position = gfxFromClip(matWorldViewProjection * vec4(gfxPosition.xyz, 1.0)); }\n",
-              first.vertex.text);
+    EXPECT_EQ(
+        "void main() { gl_Position = gfxFromClip(matWorldViewProjection * vec4(gfxPosition.xyz, 1.0)); }\n",
+        first.vertex.text);
     EXPECT_EQ(20, first.fragment.firstLine);
-    EXPECT_EQ("out vec4 fragColor;\n  // end is a word here, not the marker\nvoid main() { fragColor = color; }\n",
-              first.fragment.text);
+    EXPECT_EQ(
+        "out vec4 fragColor;\n  // end is a word here, not the marker\nvoid main() { fragColor = color; }\n",
+        first.fragment.text);
     // Blocks in either order; a pass without states.
     EXPECT_TRUE(effect.passes[1].states.empty());
     EXPECT_EQ(26, effect.passes[1].fragment.firstLine);
@@ -104,13 +106,10 @@ TEST(GfxEffectParser, WindowsLineEndsReadTheSame)
 struct BrokenFile {
     const char* name;
     std::string text;
-    std::string error;  // the whole message
+    std::string error; // the whole message
 };
 
-void PrintTo(const BrokenFile& file, std::ostream* out)
-{
-    *out << file.name;
-}
+void PrintTo(const BrokenFile& file, std::ostream* out) { *out << file.name; }
 
 // One pass of code that compiles, to build broken files around.
 const std::string kPass = "pass 0\nvertex\nvoid main() {}\nend\nfragment\nvoid main() {}\nend\n";
@@ -131,12 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"UnknownParameterType", "float a\nsampler2D s\ntechnique t\n" + kPass,
                    "line 2: unknown parameter type 'sampler2D'; expected texture, matrix, vector or float"},
         BrokenFile{"ParameterWithoutName", "vector\ntechnique t\n" + kPass, "line 1: the vector has no name"},
-        BrokenFile{"ReservedName", "float gfxScale\ntechnique t\n" + kPass,
-                   "line 1: 'gfxScale' cannot name a parameter: letters, digits and _, not starting with a digit, "
-                   "gfx or gl_"},
-        BrokenFile{"NameNotAnIdentifier", "float 2x\ntechnique t\n" + kPass,
-                   "line 1: '2x' cannot name a parameter: letters, digits and _, not starting with a digit, gfx or "
-                   "gl_"},
+        BrokenFile{
+            "ReservedName", "float gfxScale\ntechnique t\n" + kPass,
+            "line 1: 'gfxScale' cannot name a parameter: letters, digits and _, not starting with a digit, "
+            "gfx or gl_"},
+        BrokenFile{
+            "NameNotAnIdentifier", "float 2x\ntechnique t\n" + kPass,
+            "line 1: '2x' cannot name a parameter: letters, digits and _, not starting with a digit, gfx or "
+            "gl_"},
         BrokenFile{"DuplicateName", "float a\nvector a\ntechnique t\n" + kPass,
                    "line 2: parameter a is declared twice"},
         BrokenFile{"UnknownTextureOption", "texture t filter = cubic\ntechnique t\n" + kPass,
@@ -189,4 +190,4 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"NulByte", std::string("technique t\0", 12) + "\n" + kPass, "the text holds a NUL byte"}),
     [](const ::testing::TestParamInfo<BrokenFile>& row) { return row.param.name; });
 
-}  // namespace
+} // namespace

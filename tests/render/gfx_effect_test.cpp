@@ -117,8 +117,9 @@ TEST_F(GfxEffect, PreTransformedQuadsLandOnTheFixedFunctionPixels)
         int insideX, insideY;
     };
     // The whole target, edges between pixel centres, and a quad half off the target.
-    const Quad quads[] = {
-        {0, 0, 512, 512, 300, 300}, {100.5f, 50.25f, 300.75f, 200.5f, 200, 100}, {-20, 480, 40, 530, 10, 500}};
+    const Quad quads[] = {{0, 0, 512, 512, 300, 300},
+                          {100.5f, 50.25f, 300.75f, 200.5f, 200, 100},
+                          {-20, 480, 40, 530, 10, 500}};
     IDirect3DTexture9* texture = makeTexture(512, 512, mappingTexel);
     ID3DXEffect* effect = makeEffect(kTexturedQuadFile);
     ASSERT_NE(nullptr, effect);
@@ -177,9 +178,11 @@ TEST_F(GfxEffect, MatrixParametersPlaceVerticesAsTheDeviceTransformsDo)
     D3DXMATRIX transposed;
     D3DXMatrixTranspose(&transposed, &product);
 
-    const ColorVertex triangle[3] = {{-1, -1, 0, 0xFFFF0000}, {0, 1, 0.3f, 0xFF00FF00}, {1, -0.5f, -0.3f, 0xFF0000FF}};
-    const ColorVertex lines[6] = {{-1, 1, 0, 0xFFFFFFFF}, {1, 1, 0, 0xFFFFFFFF},     {-1, -1, 0.5f, 0xFFFFFF00},
-                                  {1, 1, -0.5f, 0xFFFFFF00}, {0, -1, 0, 0xFF00FFFF}, {0.2f, 1, 1, 0xFF00FFFF}};
+    const ColorVertex triangle[3] = {
+        {-1, -1, 0, 0xFFFF0000}, {0, 1, 0.3f, 0xFF00FF00}, {1, -0.5f, -0.3f, 0xFF0000FF}};
+    const ColorVertex lines[6] = {{-1, 1, 0, 0xFFFFFFFF},     {1, 1, 0, 0xFFFFFFFF},
+                                  {-1, -1, 0.5f, 0xFFFFFF00}, {1, 1, -0.5f, 0xFFFFFF00},
+                                  {0, -1, 0, 0xFF00FFFF},     {0.2f, 1, 1, 0xFF00FFFF}};
     auto draw = [&] {
         device_->SetFVF(kColorVertexFvf);
         EXPECT_EQ(D3D_OK, device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ColorVertex)));
@@ -260,14 +263,14 @@ TEST_F(GfxEffect, EndPutsBackWhatBeginFoundAndDrawsGoBackToTheFixedFunction)
         EXPECT_EQ(static_cast<DWORD>(TRUE), renderState(D3DRS_ALPHABLENDENABLE));
         EXPECT_EQ(static_cast<DWORD>(D3DBLEND_ONE), renderState(D3DRS_DESTBLEND));
         EXPECT_EQ(static_cast<DWORD>(D3DCULL_NONE), renderState(D3DRS_CULLMODE));
-        drawQuad(0, 0, 256, 512, 0xFFFFFFFF);  // blue added to the background
+        drawQuad(0, 0, 256, 512, 0xFFFFFFFF); // blue added to the background
         // The caller's own changes inside Begin..End are undone too.
         device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
         device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
         device_->SetTexture(0, nullptr);
         EXPECT_EQ(D3D_OK, effect->EndPass());
         EXPECT_EQ(D3D_OK, effect->End());
-        drawQuad(256, 0, 512, 512, 0xFFFF0000);  // the fixed function again, with the states of before
+        drawQuad(256, 0, 512, 512, 0xFFFF0000); // the fixed function again, with the states of before
     });
     EXPECT_EQ(static_cast<DWORD>(FALSE), renderState(D3DRS_ALPHABLENDENABLE));
     EXPECT_EQ(static_cast<DWORD>(D3DBLEND_ZERO), renderState(D3DRS_DESTBLEND));
@@ -366,39 +369,55 @@ TEST_F(GfxEffect, SeveralTexturesAreSampledAtOnce)
 struct CreationCase {
     const char* name;
     std::string text;
-    std::vector<D3DXMACRO> defines;  // ends with {nullptr, nullptr} when given
+    std::vector<D3DXMACRO> defines; // ends with {nullptr, nullptr} when given
     HRESULT result;
-    std::vector<std::string> errorParts;  // each must appear in the error text
+    std::vector<std::string> errorParts; // each must appear in the error text
 };
 
-void PrintTo(const CreationCase& creation, std::ostream* out)
-{
-    *out << creation.name;
-}
+void PrintTo(const CreationCase& creation, std::ostream* out) { *out << creation.name; }
 
 const std::string kPassOpen = "technique t\npass 0\n";
 const std::string kPlainVertex = "vertex\nvoid main() { gl_Position = gfxFromPixels(gfxPosition); }\nend\n";
 const std::string kPlainFragment = "fragment\nout vec4 c;\nvoid main() { c = vec4(1.0); }\nend\n";
 
 const CreationCase kCreationCases[] = {
-    {"NotTheFormat", "float a\nsampler2D s\n" + kPassOpen + kPlainVertex + kPlainFragment, {}, D3DXERR_INVALIDDATA,
+    {"NotTheFormat",
+     "float a\nsampler2D s\n" + kPassOpen + kPlainVertex + kPlainFragment,
+     {},
+     D3DXERR_INVALIDDATA,
      {"line 2: unknown parameter type 'sampler2D'"}},
     // Line 4 of the file holds the fault: GL's message names it.
-    {"VertexCodeDoesNotCompile", kPassOpen + "vertex\nvoid main() { gl_Position = undeclared; }\nend\n" + kPlainFragment,
-     {}, E_FAIL, {"pass 0: vertex code does not compile", "0:4("}},
+    {"VertexCodeDoesNotCompile",
+     kPassOpen + "vertex\nvoid main() { gl_Position = undeclared; }\nend\n" + kPlainFragment,
+     {},
+     E_FAIL,
+     {"pass 0: vertex code does not compile", "0:4("}},
     {"FragmentCodeOfPassOneDoesNotCompile",
-     kPassOpen + kPlainVertex + kPlainFragment + "pass 1\n" + kPlainVertex + "fragment\nvoid main() { x; }\nend\n",
-     {}, E_FAIL, {"pass 1: fragment code does not compile"}},
+     kPassOpen + kPlainVertex + kPlainFragment + "pass 1\n" + kPlainVertex +
+         "fragment\nvoid main() { x; }\nend\n",
+     {},
+     E_FAIL,
+     {"pass 1: fragment code does not compile"}},
     {"ProgramDoesNotLink",
      kPassOpen + kPlainVertex + "fragment\nout vec4 c;\nvoid paint() { c = vec4(1.0); }\nend\n",
-     {}, E_FAIL, {"pass 0: the program does not link"}},
+     {},
+     E_FAIL,
+     {"pass 0: the program does not link"}},
     {"DefinesReachTheCode",
      kPassOpen + kPlainVertex + "fragment\nout vec4 c;\nvoid main() { c = vec4(LEVEL); }\nend\n",
-     {{"LEVEL", "0.5"}, {nullptr, nullptr}}, D3D_OK, {}},
-    {"DefineNameNotAnIdentifier", kPassOpen + kPlainVertex + kPlainFragment, {{"2", "1"}, {nullptr, nullptr}},
-     D3DERR_INVALIDCALL, {}},
-    {"DefineOverTwoLines", kPassOpen + kPlainVertex + kPlainFragment, {{"A", "1\n#error"}, {nullptr, nullptr}},
-     D3DERR_INVALIDCALL, {}},
+     {{"LEVEL", "0.5"}, {nullptr, nullptr}},
+     D3D_OK,
+     {}},
+    {"DefineNameNotAnIdentifier",
+     kPassOpen + kPlainVertex + kPlainFragment,
+     {{"2", "1"}, {nullptr, nullptr}},
+     D3DERR_INVALIDCALL,
+     {}},
+    {"DefineOverTwoLines",
+     kPassOpen + kPlainVertex + kPlainFragment,
+     {{"A", "1\n#error"}, {nullptr, nullptr}},
+     D3DERR_INVALIDCALL,
+     {}},
 };
 
 class GfxEffectCreation : public GfxEffect, public ::testing::WithParamInterface<CreationCase> {};
@@ -408,10 +427,9 @@ TEST_P(GfxEffectCreation, GivesItsResultAndErrorText)
     const CreationCase& creation = GetParam();
     ID3DXEffect* effect = nullptr;
     ID3DXBuffer* errors = nullptr;
-    const HRESULT result =
-        D3DXCreateEffect(device_, creation.text.data(), static_cast<UINT>(creation.text.size()),
-                         creation.defines.empty() ? nullptr : creation.defines.data(), nullptr, 0, nullptr, &effect,
-                         &errors);
+    const HRESULT result = D3DXCreateEffect(
+        device_, creation.text.data(), static_cast<UINT>(creation.text.size()),
+        creation.defines.empty() ? nullptr : creation.defines.data(), nullptr, 0, nullptr, &effect, &errors);
     const std::string text = errorText(errors);
     EXPECT_EQ(creation.result, result) << text;
     EXPECT_EQ(result == D3D_OK, effect != nullptr);
@@ -433,17 +451,17 @@ TEST_F(GfxEffect, ArgumentsAndCallsOutOfOrderAreRefused)
 {
     const std::string text = kStatesFile;
     ID3DXEffect* effect = nullptr;
-    ID3DXEffectPool* pool = reinterpret_cast<ID3DXEffectPool*>(&effect);  // any non-null pool
-    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXCreateEffect(nullptr, text.data(), 10, nullptr, nullptr, 0, nullptr, &effect,
-                                                   nullptr));
+    ID3DXEffectPool* pool = reinterpret_cast<ID3DXEffectPool*>(&effect); // any non-null pool
+    EXPECT_EQ(D3DERR_INVALIDCALL,
+              D3DXCreateEffect(nullptr, text.data(), 10, nullptr, nullptr, 0, nullptr, &effect, nullptr));
     EXPECT_EQ(D3DERR_INVALIDCALL,
               D3DXCreateEffect(device_, text.data(), 0, nullptr, nullptr, 0, nullptr, &effect, nullptr));
-    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXCreateEffect(device_, text.data(), static_cast<UINT>(text.size()), nullptr,
-                                                   nullptr, 0, pool, &effect, nullptr));
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXCreateEffect(device_, text.data(), static_cast<UINT>(text.size()),
+                                                   nullptr, nullptr, 0, pool, &effect, nullptr));
     EXPECT_EQ(nullptr, effect);
     // A broken file without an error buffer.
-    EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXCreateEffect(device_, "pass 0", 6, nullptr, nullptr, 0, nullptr, &effect,
-                                                    nullptr));
+    EXPECT_EQ(D3DXERR_INVALIDDATA,
+              D3DXCreateEffect(device_, "pass 0", 6, nullptr, nullptr, 0, nullptr, &effect, nullptr));
 
     effect = makeEffect(text);
     ASSERT_NE(nullptr, effect);
@@ -453,11 +471,11 @@ TEST_F(GfxEffect, ArgumentsAndCallsOutOfOrderAreRefused)
     const float five[5] = {1, 2, 3, 4, 5};
     EXPECT_EQ(D3DERR_INVALIDCALL, effect->SetFloat("missing", 1.0f));
     EXPECT_EQ(D3DERR_INVALIDCALL, effect->SetFloat(nullptr, 1.0f));
-    EXPECT_EQ(D3DERR_INVALIDCALL, effect->SetFloat("color", 1.0f));  // a vector
+    EXPECT_EQ(D3DERR_INVALIDCALL, effect->SetFloat("color", 1.0f)); // a vector
     EXPECT_EQ(D3DERR_INVALIDCALL, effect->SetMatrix("color", &matrix));
     EXPECT_EQ(D3DERR_INVALIDCALL, effect->SetTexture("color", nullptr));
     EXPECT_EQ(D3DERR_INVALIDCALL, effect->SetValue("color", five, sizeof five));
-    EXPECT_EQ(D3D_OK, effect->SetValue("color", four, 12));  // x, y, z only
+    EXPECT_EQ(D3D_OK, effect->SetValue("color", four, 12)); // x, y, z only
 
     UINT passes = 0;
     EXPECT_EQ(D3DERR_INVALIDCALL, effect->BeginPass(0));
@@ -485,11 +503,11 @@ TEST_F(GfxEffect, AnEffectOutlivingItsDeviceFailsItsCallsSafely)
     EXPECT_EQ(0u, device_->Release());
     device_ = nullptr;
     const float four[4] = {1, 2, 3, 4};
-    EXPECT_EQ(D3D_OK, effect->SetValue("color", four, sizeof four));  // held by the effect alone
+    EXPECT_EQ(D3D_OK, effect->SetValue("color", four, sizeof four)); // held by the effect alone
     UINT passes = 0;
     EXPECT_EQ(D3DERR_INVALIDCALL, effect->Begin(&passes, 0));
     EXPECT_EQ(D3DERR_INVALIDCALL, effect->BeginPass(0));
     EXPECT_EQ(0u, effect->Release());
 }
 
-}  // namespace
+} // namespace

@@ -71,8 +71,9 @@ public:
     ID3DXFont* makeFont(INT height, LPCWSTR face, UINT weight = FW_NORMAL)
     {
         ID3DXFont* font = nullptr;
-        EXPECT_EQ(D3D_OK, D3DXCreateFontW(device_, height, 0, weight, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                          PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face, &font));
+        EXPECT_EQ(D3D_OK,
+                  D3DXCreateFontW(device_, height, 0, weight, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                  PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face, &font));
         if (font != nullptr)
             fonts_.push_back(font);
         return font;
@@ -114,13 +115,10 @@ private:
 struct BoxCase {
     const char* name;
     const char16_t* text;
-    char32_t first, last;  // its end letters
+    char32_t first, last; // its end letters
 };
 
-void PrintTo(const BoxCase& boxCase, std::ostream* out)
-{
-    *out << boxCase.name;
-}
+void PrintTo(const BoxCase& boxCase, std::ostream* out) { *out << boxCase.name; }
 
 class GfxFontBox : public GfxFont, public ::testing::WithParamInterface<BoxCase> {};
 
@@ -153,17 +151,17 @@ TEST_P(GfxFontBox, MeasuredBoxHoldsTheInkAndMeetsItAtTheEndLettersBearings)
 INSTANTIATE_TEST_SUITE_P(
     Gfx, GfxFontBox,
     ::testing::Values(BoxCase{"Slad", u"Ś L A D", U'Ś', U'D'}, BoxCase{"Piora", u"P I Ó R A", U'P', U'A'},
-                      BoxCase{"Dzwiek", u"D Ź W I Ę K", U'D', U'K'},  // K's ink passes its advance
+                      BoxCase{"Dzwiek", u"D Ź W I Ę K", U'D', U'K'}, // K's ink passes its advance
                       BoxCase{"Credit", u"WOLANT / MIREWICZ / DELANKO", U'W', U'O'},
-                      BoxCase{"Jezyk", u"język", U'j', U'k'}),  // j's ink starts left of its pen position
+                      BoxCase{"Jezyk", u"język", U'j', U'k'}), // j's ink starts left of its pen position
     [](const ::testing::TestParamInfo<BoxCase>& param) { return std::string(param.param.name); });
 
 TEST_F(GfxFont, PolishCapitalsDrawTheirMarksAboveAndBelowTheLetters)
 {
     struct Case {
         const char16_t* text;
-        const char16_t* plain;  // the same letters without marks
-        bool markBelow;         // an ogonek under the baseline
+        const char16_t* plain; // the same letters without marks
+        bool markBelow;        // an ogonek under the baseline
     };
     const Case cases[] = {{u"Ś L A D", u"S L A D", false},
                           {u"P I Ó R A", u"P I O R A", false},
@@ -182,12 +180,12 @@ TEST_F(GfxFont, TextTakesTheColourAndAlphaAskedAndIsAntiAliased)
 {
     struct Case {
         D3DCOLOR color, background;
-        D3DCOLOR expected;  // where the glyph covers the pixel fully
+        D3DCOLOR expected; // where the glyph covers the pixel fully
     };
     const Case cases[] = {
         {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF},
         {0xFF74715F, 0xFF000000, 0xFF74715F},
-        {0x80FF0000, 0xFF0000FF, 0xBF80007F},  // half red over blue; alpha 0.5 * 0.5 + 1 * 0.5
+        {0x80FF0000, 0xFF0000FF, 0xBF80007F}, // half red over blue; alpha 0.5 * 0.5 + 1 * 0.5
     };
     ID3DXFont* font = makeFont(-48, u"DejaVu Sans");
     ASSERT_NE(nullptr, font);
@@ -245,7 +243,7 @@ TEST_F(GfxFont, GlyphsAreRenderedOnceAndDrawnFromTheAtlasAfterwards)
     const int before = text->glyphsRendered();
     const RECT box = measure(font, u"Ś L A D");
     const Image first = drawText(font, u"Ś L A D");
-    EXPECT_EQ(before + 5, text->glyphsRendered());  // Ś, blank, L, A, D
+    EXPECT_EQ(before + 5, text->glyphsRendered()); // Ś, blank, L, A, D
 
     EXPECT_EQ(box.right, measure(font, u"Ś L A D").right);
     const Image second = drawText(font, u"Ś L A D");
@@ -253,7 +251,7 @@ TEST_F(GfxFont, GlyphsAreRenderedOnceAndDrawnFromTheAtlasAfterwards)
     EXPECT_EQ(first.pixels, second.pixels);
 
     drawText(font, u"D Ź W I Ę K");
-    EXPECT_EQ(before + 5 + 5, text->glyphsRendered());  // Ź, W, I, Ę, K
+    EXPECT_EQ(before + 5 + 5, text->glyphsRendered()); // Ź, W, I, Ę, K
 }
 
 TEST_F(GfxFont, MadeOnThisThreadAndDrawnOnTheRenderThread)
@@ -340,13 +338,15 @@ TEST_F(GfxFont, RefusedArgumentsGiveAnErrorAndNoFont)
         UINT width;
         bool result;
     };
-    const Case cases[] = {{"no device", false, -14, 0, true}, {"zero height", true, 0, 0, true},
-                          {"height past 1024", true, -2000, 0, true}, {"a width", true, -14, 7, true},
+    const Case cases[] = {{"no device", false, -14, 0, true},
+                          {"zero height", true, 0, 0, true},
+                          {"height past 1024", true, -2000, 0, true},
+                          {"a width", true, -14, 7, true},
                           {"no result pointer", true, -14, 0, false}};
     for (const Case& c : cases) {
         ID3DXFont* font = reinterpret_cast<ID3DXFont*>(this);
-        const HRESULT result = D3DXCreateFontW(c.device ? device_ : nullptr, c.height, c.width, FW_NORMAL, 1, FALSE,
-                                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, PROOF_QUALITY, 0,
+        const HRESULT result = D3DXCreateFontW(c.device ? device_ : nullptr, c.height, c.width, FW_NORMAL, 1,
+                                               FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, PROOF_QUALITY, 0,
                                                u"Trebuchet MS", c.result ? &font : nullptr);
         EXPECT_EQ(D3DERR_INVALIDCALL, result) << c.name;
         if (c.result) {
@@ -365,4 +365,4 @@ TEST_F(GfxFont, RefusedArgumentsGiveAnErrorAndNoFont)
     EXPECT_EQ(60, rect.right);
 }
 
-}  // namespace
+} // namespace

@@ -12,23 +12,20 @@
 
 namespace {
 
-std::string fileName(const std::string& path)
-{
-    return std::filesystem::path(path).filename().string();
-}
+std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 TEST(GfxFontFaces, TheAskedFamilyWhenPresentElseDejaVuSans)
 {
     struct Case {
         const char* family;
         int weight;
-        const char* file;  // from fonts-dejavu-core
+        const char* file; // from fonts-dejavu-core
         bool askedFamily;
         bool bold;
     };
     const Case cases[] = {
         {"DejaVu Serif", 400, "DejaVuSerif.ttf", true, false},
-        {"dejavu serif", 400, "DejaVuSerif.ttf", true, false},  // families compare without case
+        {"dejavu serif", 400, "DejaVuSerif.ttf", true, false}, // families compare without case
         {"DejaVu Sans", 700, "DejaVuSans-Bold.ttf", true, true},
         {"Lumnika No Such Family", 400, "DejaVuSans.ttf", false, false},
         {"Lumnika No Such Family", 700, "DejaVuSans-Bold.ttf", false, true},
@@ -123,4 +120,4 @@ TEST(GfxUtf16, DecodesPairsAndReplacesLoneSurrogates)
         EXPECT_EQ(c.points, decodeUtf16(c.text));
 }
 
-}  // namespace
+} // namespace

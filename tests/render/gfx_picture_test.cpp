@@ -27,7 +27,7 @@ Bytes pngOf(UINT width, UINT height, D3DCOLOR (*colorOf)(UINT, UINT))
     std::vector<std::uint32_t> pixels;
     for (UINT y = 0; y < height; ++y)
         for (UINT x = 0; x < width; ++x)
-            pixels.push_back(colorOf(x, y));  // little-endian: B, G, R, A
+            pixels.push_back(colorOf(x, y)); // little-endian: B, G, R, A
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = width;
@@ -83,13 +83,14 @@ void putU32(Bytes& bytes, std::size_t at, std::uint32_t value)
 }
 
 // "DDS " and a 124-byte header; the pixel format record starts at byte 76.
-Bytes ddsHeader(UINT width, UINT height, std::uint32_t formatFlags, const char* fourCc, std::uint32_t bitCount,
-                std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha)
+Bytes ddsHeader(UINT width, UINT height, std::uint32_t formatFlags, const char* fourCc,
+                std::uint32_t bitCount, std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                std::uint32_t alpha)
 {
     Bytes bytes(128, 0);
     std::memcpy(bytes.data(), "DDS ", 4);
     putU32(bytes, 4, 124);
-    putU32(bytes, 8, 0x1007);  // caps, height, width, pixel format
+    putU32(bytes, 8, 0x1007); // caps, height, width, pixel format
     putU32(bytes, 12, height);
     putU32(bytes, 16, width);
     putU32(bytes, 76, 32);
@@ -151,7 +152,7 @@ void appendColorBlock(Bytes& bytes, std::uint16_t c0, std::uint16_t c1)
     bytes.push_back(static_cast<std::uint8_t>(c1));
     bytes.push_back(static_cast<std::uint8_t>(c1 >> 8));
     for (int row = 0; row < 4; ++row)
-        bytes.push_back(0xE4);  // indices 0, 1, 2, 3 along the row
+        bytes.push_back(0xE4); // indices 0, 1, 2, 3 along the row
 }
 
 constexpr std::uint16_t kRed565 = 0xF800;
@@ -176,7 +177,7 @@ Bytes ddsDxt3()
 {
     Bytes bytes = ddsHeader(4, 4, 0x4, "DXT3", 0, 0, 0, 0, 0);
     for (int i = 0; i < 8; ++i)
-        bytes.push_back(0x5F);  // texels alternate alpha 15 (255) and 5 (85)
+        bytes.push_back(0x5F); // texels alternate alpha 15 (255) and 5 (85)
     appendColorBlock(bytes, kRed565, kBlue565);
     return bytes;
 }
@@ -184,8 +185,8 @@ Bytes ddsDxt3()
 Bytes ddsDxt5()
 {
     Bytes bytes = ddsHeader(4, 4, 0x4, "DXT5", 0, 0, 0, 0, 0);
-    bytes.push_back(255);  // alpha 0
-    bytes.push_back(0);    // alpha 1; index 2 gives (6 * 255) / 7 = 218
+    bytes.push_back(255); // alpha 0
+    bytes.push_back(0);   // alpha 1; index 2 gives (6 * 255) / 7 = 218
     // 3-bit indices 0, 1, 2, 3 repeating: 0b011'010'001'000 per four texels.
     const std::uint64_t four = 0b011010001000;
     const std::uint64_t bits = four | (four << 12) | (four << 24) | (four << 36);
@@ -208,26 +209,60 @@ struct PictureCase {
     int tolerance;
 };
 
-void PrintTo(const PictureCase& pictureCase, std::ostream* out)
-{
-    *out << pictureCase.name;
-}
+void PrintTo(const PictureCase& pictureCase, std::ostream* out) { *out << pictureCase.name; }
 
 const std::vector<PictureCase>& pictureCases()
 {
     static const std::vector<PictureCase> cases = {
-        {"Png", [] { return pngOf(4, 4, quadrantColor); }, 4, 4,
-         {{0, 0, 0xFFFF0000}, {3, 0, 0xFF00FF00}, {0, 3, 0xFF0000FF}, {3, 3, 0x80FFFFFF}}, 0},
-        {"Jpeg", [] { return jpegOf(quadrantColor); }, 16, 16,
-         {{2, 2, 0xFFFF0000}, {13, 2, 0xFF00FF00}, {2, 13, 0xFF0000FF}, {13, 13, 0xFFFFFFFF}}, 6},
-        {"Dds32", dds32, 4, 4, {{0, 0, 0xFFFF0000}, {3, 0, 0xFF00FF00}, {0, 3, 0xFF0000FF}, {3, 3, 0x80FFFFFF}}, 0},
+        {"Png",
+         [] { return pngOf(4, 4, quadrantColor); },
+         4,
+         4,
+         {{0, 0, 0xFFFF0000}, {3, 0, 0xFF00FF00}, {0, 3, 0xFF0000FF}, {3, 3, 0x80FFFFFF}},
+         0},
+        {"Jpeg",
+         [] { return jpegOf(quadrantColor); },
+         16,
+         16,
+         {{2, 2, 0xFFFF0000}, {13, 2, 0xFF00FF00}, {2, 13, 0xFF0000FF}, {13, 13, 0xFFFFFFFF}},
+         6},
+        {"Dds32",
+         dds32,
+         4,
+         4,
+         {{0, 0, 0xFFFF0000}, {3, 0, 0xFF00FF00}, {0, 3, 0xFF0000FF}, {3, 3, 0x80FFFFFF}},
+         0},
         {"Dds32Abgr", dds32Abgr, 4, 4, {{0, 0, 0xFFFF0000}, {0, 3, 0xFF0000FF}, {3, 3, 0x80FFFFFF}}, 0},
-        {"Dds24", dds24, 4, 4, {{0, 0, 0xFFFF0000}, {3, 0, 0xFF00FF00}, {0, 3, 0xFF0000FF}, {3, 3, 0xFFFFFFFF}}, 0},
-        {"Dxt1", ddsDxt1, 4, 4, {{0, 0, 0xFFFF0000}, {1, 1, 0xFF0000FF}, {2, 2, 0xFFAA0055}, {3, 3, 0xFF5500AA}}, 1},
-        {"Dxt1Transparent", ddsDxt1Transparent, 4, 4,
-         {{0, 0, 0xFF0000FF}, {1, 0, 0xFFFF0000}, {2, 0, 0xFF7F007F}, {3, 0, 0x00000000}}, 1},
-        {"Dxt3", ddsDxt3, 4, 4, {{0, 0, 0xFFFF0000}, {1, 0, 0x550000FF}, {2, 1, 0xFFAA0055}, {3, 1, 0x555500AA}}, 1},
-        {"Dxt5", ddsDxt5, 4, 4, {{0, 0, 0xFFFF0000}, {1, 0, 0x000000FF}, {2, 0, 0xDAAA0055}, {3, 3, 0xB65500AA}}, 1},
+        {"Dds24",
+         dds24,
+         4,
+         4,
+         {{0, 0, 0xFFFF0000}, {3, 0, 0xFF00FF00}, {0, 3, 0xFF0000FF}, {3, 3, 0xFFFFFFFF}},
+         0},
+        {"Dxt1",
+         ddsDxt1,
+         4,
+         4,
+         {{0, 0, 0xFFFF0000}, {1, 1, 0xFF0000FF}, {2, 2, 0xFFAA0055}, {3, 3, 0xFF5500AA}},
+         1},
+        {"Dxt1Transparent",
+         ddsDxt1Transparent,
+         4,
+         4,
+         {{0, 0, 0xFF0000FF}, {1, 0, 0xFFFF0000}, {2, 0, 0xFF7F007F}, {3, 0, 0x00000000}},
+         1},
+        {"Dxt3",
+         ddsDxt3,
+         4,
+         4,
+         {{0, 0, 0xFFFF0000}, {1, 0, 0x550000FF}, {2, 1, 0xFFAA0055}, {3, 1, 0x555500AA}},
+         1},
+        {"Dxt5",
+         ddsDxt5,
+         4,
+         4,
+         {{0, 0, 0xFFFF0000}, {1, 0, 0x000000FF}, {2, 0, 0xDAAA0055}, {3, 3, 0xB65500AA}},
+         1},
     };
     return cases;
 }
@@ -239,19 +274,20 @@ TEST_P(PictureTest, DecodesToTheRightTexels)
     const PictureCase& pictureCase = GetParam();
     const Bytes bytes = pictureCase.bytes();
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileInMemory(device_, bytes.data(), static_cast<UINT>(bytes.size()),
-                                                        &texture));
+    ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileInMemory(device_, bytes.data(),
+                                                        static_cast<UINT>(bytes.size()), &texture));
     D3DSURFACE_DESC desc{};
     ASSERT_EQ(D3D_OK, texture->GetLevelDesc(0, &desc));
     EXPECT_EQ(pictureCase.width, desc.Width);
     EXPECT_EQ(pictureCase.height, desc.Height);
     EXPECT_EQ(D3DFMT_A8R8G8B8, desc.Format);
-    EXPECT_GT(texture->GetLevelCount(), 1u);  // a mipmap chain
+    EXPECT_GT(texture->GetLevelCount(), 1u); // a mipmap chain
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(D3D_OK, texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY));
     for (const TexelCheck& check : pictureCase.texels) {
         D3DCOLOR texel;
-        std::memcpy(&texel, static_cast<std::uint8_t*>(locked.pBits) + check.y * locked.Pitch + check.x * 4, 4);
+        std::memcpy(&texel, static_cast<std::uint8_t*>(locked.pBits) + check.y * locked.Pitch + check.x * 4,
+                    4);
         EXPECT_TRUE(colorMatch(texel, check.expected, pictureCase.tolerance))
             << "texel (" << check.x << ", " << check.y << ") is 0x" << std::hex << texel << ", expected 0x"
             << check.expected;
@@ -274,9 +310,9 @@ TEST_F(GfxPackPictures, EveryPictureOfThePackLoads)
         const char* path;
         UINT width, height;
     } pictures[] = {
-        {"cover512.jpg", 512, 512}, {"panel.dds", 512, 128},  {"logo512.dds", 256, 128}, {"logo512blur.dds", 256, 128},
-        {"blend.dds", 128, 64},     {"paleta.png", 256, 8},   {"led_g.png", 16, 16},     {"led_r.png", 16, 16},
-        {"point.png", 16, 16},
+        {"cover512.jpg", 512, 512},    {"panel.dds", 512, 128}, {"logo512.dds", 256, 128},
+        {"logo512blur.dds", 256, 128}, {"blend.dds", 128, 64},  {"paleta.png", 256, 8},
+        {"led_g.png", 16, 16},         {"led_r.png", 16, 16},   {"point.png", 16, 16},
     };
     for (const auto& picture : pictures) {
         const std::string path = std::string(LUMNIKA_SOURCE_DIR) + "/pack/data/" + picture.path;
@@ -284,8 +320,8 @@ TEST_F(GfxPackPictures, EveryPictureOfThePackLoads)
         ASSERT_TRUE(file.good()) << path;
         const Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         IDirect3DTexture9* texture = nullptr;
-        ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileInMemory(device_, bytes.data(), static_cast<UINT>(bytes.size()),
-                                                            &texture))
+        ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileInMemory(device_, bytes.data(),
+                                                            static_cast<UINT>(bytes.size()), &texture))
             << picture.path;
         D3DSURFACE_DESC desc{};
         texture->GetLevelDesc(0, &desc);
@@ -306,7 +342,7 @@ using GfxPictureErrors = DeviceTest;
 TEST_F(GfxPictureErrors, DamagedBytesGiveAnErrorAndNoTexture)
 {
     Bytes badCrc = pngOf(4, 4, quadrantColor);
-    badCrc[40] ^= 0x55;  // inside the pixel data: its checksum no longer matches
+    badCrc[40] ^= 0x55; // inside the pixel data: its checksum no longer matches
     Bytes hugeDds = dds32();
     putU32(hugeDds, 12, 0x7FFFFFFF);
     Bytes dxt2 = ddsDxt1();
@@ -331,8 +367,9 @@ TEST_F(GfxPictureErrors, DamagedBytesGiveAnErrorAndNoTexture)
     };
     for (const auto& c : cases) {
         IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(this);
-        EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXCreateTextureFromFileInMemory(device_, c.bytes.data(),
-                                                                         static_cast<UINT>(c.bytes.size()), &texture))
+        EXPECT_EQ(D3DXERR_INVALIDDATA,
+                  D3DXCreateTextureFromFileInMemory(device_, c.bytes.data(),
+                                                    static_cast<UINT>(c.bytes.size()), &texture))
             << c.name;
         EXPECT_EQ(nullptr, texture) << c.name;
     }
@@ -341,4 +378,4 @@ TEST_F(GfxPictureErrors, DamagedBytesGiveAnErrorAndNoTexture)
     EXPECT_EQ(D3DERR_INVALIDCALL, D3DXCreateTextureFromFileInMemory(nullptr, jpeg.data(), 10, &texture));
 }
 
-}  // namespace
+} // namespace

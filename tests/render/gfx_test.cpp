@@ -33,10 +33,7 @@ struct DrawCase {
     int tolerance = 2;
 };
 
-void PrintTo(const DrawCase& drawCase, std::ostream* out)
-{
-    *out << drawCase.name;
-}
+void PrintTo(const DrawCase& drawCase, std::ostream* out) { *out << drawCase.name; }
 
 void selectDiffuse(IDirect3DDevice9* device)
 {
@@ -79,8 +76,10 @@ void drawPoint(IDirect3DDevice9* device, float x, float y, D3DCOLOR color)
 const std::vector<DrawCase>& drawCases()
 {
     static const std::vector<DrawCase> cases = {
-        {"ClearFillsTheTarget", [](DeviceTest&, IDirect3DDevice9*) {},
-         {{100, 100, kBackground}, {400, 300, kBackground}}, 0},
+        {"ClearFillsTheTarget",
+         [](DeviceTest&, IDirect3DDevice9*) {},
+         {{100, 100, kBackground}, {400, 300, kBackground}},
+         0},
 
         {"QuadPutsTexelIOnPixelI",
          [](DeviceTest& test, IDirect3DDevice9* device) {
@@ -89,9 +88,15 @@ const std::vector<DrawCase>& drawCases()
              test.drawQuad(0, 0, 512, 512, 0xFFFFFFFF);
              texture->Release();
          },
-         {{0, 200, mappingTexel(0, 200)}, {511, 200, mappingTexel(511, 200)}, {200, 0, mappingTexel(200, 0)},
-          {200, 511, mappingTexel(200, 511)}, {1, 1, mappingTexel(1, 1)}, {255, 256, mappingTexel(255, 256)},
-          {256, 255, mappingTexel(256, 255)}, {300, 7, mappingTexel(300, 7)}, {510, 510, mappingTexel(510, 510)}},
+         {{0, 200, mappingTexel(0, 200)},
+          {511, 200, mappingTexel(511, 200)},
+          {200, 0, mappingTexel(200, 0)},
+          {200, 511, mappingTexel(200, 511)},
+          {1, 1, mappingTexel(1, 1)},
+          {255, 256, mappingTexel(255, 256)},
+          {256, 255, mappingTexel(256, 255)},
+          {300, 7, mappingTexel(300, 7)},
+          {510, 510, mappingTexel(510, 510)}},
          0},
 
         {"QuadCoversExactlyItsPixels",
@@ -99,8 +104,14 @@ const std::vector<DrawCase>& drawCases()
              selectDiffuse(device);
              test.drawQuad(100, 50, 200, 150, 0xFFFF0000);
          },
-         {{100, 100, 0xFFFF0000}, {199, 100, 0xFFFF0000}, {150, 50, 0xFFFF0000}, {150, 149, 0xFFFF0000},
-          {99, 100, kBackground}, {200, 100, kBackground}, {150, 49, kBackground}, {150, 150, kBackground}},
+         {{100, 100, 0xFFFF0000},
+          {199, 100, 0xFFFF0000},
+          {150, 50, 0xFFFF0000},
+          {150, 149, 0xFFFF0000},
+          {99, 100, kBackground},
+          {200, 100, kBackground},
+          {150, 49, kBackground},
+          {150, 150, kBackground}},
          0},
 
         {"DefaultStageModulatesTextureByDiffuse",
@@ -156,7 +167,7 @@ const std::vector<DrawCase>& drawCases()
              device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
              device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
              device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-             test.drawQuad(0, 0, 256, 256, 0x80FFFFFF);  // alpha 0.5 * 0.5
+             test.drawQuad(0, 0, 256, 256, 0x80FFFFFF); // alpha 0.5 * 0.5
              texture->Release();
          },
          {{128, 128, D3DCOLOR_ARGB(0xCF, 0x4C, 0x18, 0x24)}}},
@@ -188,9 +199,15 @@ const std::vector<DrawCase>& drawCases()
              device->SetTransform(D3DTS_WORLD, &world);
              drawLine(device, {{-1, 0.5f, 0, 0xFF00FF00}, {1, 0.5f, 0, 0xFF00FF00}});
          },
-         {{318, 200, 0xFFFF0000}, {318, 300, 0xFFFF0000}, {315, 200, kBackground}, {321, 200, kBackground},
+         {{318, 200, 0xFFFF0000},
+          {318, 300, 0xFFFF0000},
+          {315, 200, kBackground},
+          {321, 200, kBackground},
           {318, 100, kBackground},
-          {200, 194, 0xFF00FF00}, {300, 194, 0xFF00FF00}, {200, 191, kBackground}, {200, 197, kBackground},
+          {200, 194, 0xFF00FF00},
+          {300, 194, 0xFF00FF00},
+          {200, 191, kBackground},
+          {200, 197, kBackground},
           {100, 194, kBackground}},
          0},
 
@@ -208,8 +225,14 @@ const std::vector<DrawCase>& drawCases()
              drawPoint(device, 100, 100, 0xFFFFFFFF);
              texture->Release();
          },
-         {{97, 97, 0xFFFF0000}, {102, 97, 0xFF00FF00}, {97, 102, 0xFF0000FF}, {102, 102, 0xFFFFFFFF},
-          {96, 100, kBackground}, {103, 100, kBackground}, {100, 96, kBackground}, {100, 103, kBackground}},
+         {{97, 97, 0xFFFF0000},
+          {102, 97, 0xFF00FF00},
+          {97, 102, 0xFF0000FF},
+          {102, 102, 0xFFFFFFFF},
+          {96, 100, kBackground},
+          {103, 100, kBackground},
+          {100, 96, kBackground},
+          {100, 103, kBackground}},
          0},
 
         {"PointWithoutSpritesIsOnePixelWhateverItsSize",
@@ -218,7 +241,10 @@ const std::vector<DrawCase>& drawCases()
              device->SetRenderState(D3DRS_POINTSIZE, floatBits(6.0f));
              drawPoint(device, 200, 150, 0xFFFFFF00);
          },
-         {{200, 150, 0xFFFFFF00}, {199, 150, kBackground}, {201, 150, kBackground}, {200, 149, kBackground},
+         {{200, 150, 0xFFFFFF00},
+          {199, 150, kBackground},
+          {201, 150, kBackground},
+          {200, 149, kBackground},
           {200, 151, kBackground}},
          0},
 
@@ -228,10 +254,13 @@ const std::vector<DrawCase>& drawCases()
              // same transformed vertices as sprites.
              selectDiffuse(device);
              setCamera(device);
-             const ColorVertex vertices[3] = {{-1, 0, 0, 0xFFFF8000}, {0, 0, 0, 0xFFFF8000}, {0, 1, 0, 0xFFFF8000}};
-             IDirect3DVertexBuffer9* buffer = test.makeVertexBuffer(vertices, sizeof vertices, kColorVertexFvf);
+             const ColorVertex vertices[3] = {
+                 {-1, 0, 0, 0xFFFF8000}, {0, 0, 0, 0xFFFF8000}, {0, 1, 0, 0xFFFF8000}};
+             IDirect3DVertexBuffer9* buffer =
+                 test.makeVertexBuffer(vertices, sizeof vertices, kColorVertexFvf);
              IDirect3DIndexBuffer9* indices = nullptr;
-             EXPECT_EQ(D3D_OK, device->CreateIndexBuffer(8, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr));
+             EXPECT_EQ(D3D_OK,
+                       device->CreateIndexBuffer(8, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr));
              void* locked = nullptr;
              EXPECT_EQ(D3D_OK, indices->Lock(0, 0, &locked, 0));
              const std::uint16_t lines[4] = {0, 1, 1, 2};
@@ -250,8 +279,14 @@ const std::vector<DrawCase>& drawCases()
              buffer->Release();
          },
          // Vertex 2 lands at (256, 132.4): its sprite covers columns 253..258, rows 129..134.
-         {{190, 256, 0xFFFF8000}, {256, 190, 0xFFFF8000}, {190, 250, kBackground}, {253, 130, 0xFFFF8000},
-          {258, 130, 0xFFFF8000}, {252, 130, kBackground}, {259, 130, kBackground}, {254, 128, kBackground}},
+         {{190, 256, 0xFFFF8000},
+          {256, 190, 0xFFFF8000},
+          {190, 250, kBackground},
+          {253, 130, 0xFFFF8000},
+          {258, 130, 0xFFFF8000},
+          {252, 130, kBackground},
+          {259, 130, kBackground},
+          {254, 128, kBackground}},
          0},
 
         {"TextureFactorArgument",
@@ -303,6 +338,8 @@ TEST_P(DrawCaseTest, DrawsTheExpectedPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gfx, DrawCaseTest, ::testing::ValuesIn(drawCases()),
-                         [](const ::testing::TestParamInfo<DrawCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<DrawCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
-}  // namespace
+} // namespace

@@ -50,7 +50,7 @@ TEST(GfxMatrices, LookAtAndPerspectiveMatchTheHandComputedValues)
     EXPECT_EQ(expectedView, view);
 
     D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1.0f, 1.0f, 100.0f);
-    const float cotangent = 1.0f / std::tan(D3DX_PI / 8);  // 2.4142
+    const float cotangent = 1.0f / std::tan(D3DX_PI / 8); // 2.4142
     EXPECT_NEAR(cotangent, projection._11, 1e-5f);
     EXPECT_NEAR(cotangent, projection._22, 1e-5f);
     EXPECT_NEAR(100.0f / 99.0f, projection._33, 1e-6f);
@@ -78,14 +78,14 @@ TEST(GfxMatrices, YawPitchRollRollsThenPitchesThenYaws)
     D3DXVECTOR3 out;
     const D3DXVECTOR3 xAxis(1, 0, 0), yAxis(0, 1, 0);
     D3DXVec3TransformCoord(&out, &xAxis, &rotation);
-    expectVector(D3DXVECTOR3(1, 0, 0), out);  // roll: +y, pitch: +z, yaw: +x
+    expectVector(D3DXVECTOR3(1, 0, 0), out); // roll: +y, pitch: +z, yaw: +x
     D3DXVec3TransformCoord(&out, &yAxis, &rotation);
-    expectVector(D3DXVECTOR3(0, 0, 1), out);  // roll: -x, pitch: -x, yaw: +z
+    expectVector(D3DXVECTOR3(0, 0, 1), out); // roll: -x, pitch: -x, yaw: +z
 
     D3DXMATRIX yawOnly;
     D3DXMatrixRotationYawPitchRoll(&yawOnly, D3DX_PI / 2, 0, 0);
     D3DXVec3TransformCoord(&out, &xAxis, &yawOnly);
-    expectVector(D3DXVECTOR3(0, 0, -1), out);  // left-handed: x turns towards -z
+    expectVector(D3DXVECTOR3(0, 0, -1), out); // left-handed: x turns towards -z
 }
 
 TEST(GfxMatrices, MultiplyAppliesTheLeftMatrixFirstAndTransposeSwaps)
@@ -98,7 +98,7 @@ TEST(GfxMatrices, MultiplyAppliesTheLeftMatrixFirstAndTransposeSwaps)
     const D3DXVECTOR3 one(1, 1, 1);
     D3DXVec3TransformCoord(&out, &one, &both);
     expectVector(D3DXVECTOR3(3, 4, 5), out);
-    D3DXMatrixMultiply(&both, &both, &both);  // output may alias the inputs
+    D3DXMatrixMultiply(&both, &both, &both); // output may alias the inputs
     D3DXVec3TransformCoord(&out, &one, &both);
     expectVector(D3DXVECTOR3(7, 13, 21), out);
     D3DXMatrixTranspose(&transposed, &move);
@@ -150,13 +150,13 @@ TEST(GfxTranslation, VertexLayoutsOfThePlayersFormats)
 // range counts, the colour bytes of each at its stride, and nothing beyond.
 TEST(GfxTranslation, DiffuseIsWhiteOnlyWhenEveryColourOfTheRangeIs)
 {
-    const VertexLayout screen = vertexLayoutOf(0x144);  // colour at byte 16 of 28
+    const VertexLayout screen = vertexLayoutOf(0x144); // colour at byte 16 of 28
     std::vector<std::uint8_t> quad(5 * screen.stride, 0);
     for (int v = 0; v < 5; ++v)
         std::fill_n(&quad[v * screen.stride + 16], 4, 0xFF);
     EXPECT_TRUE(diffuseIsWhite(screen, quad.data(), screen.stride, 4));
 
-    quad[3 * screen.stride + 19] = 0xFE;  // alpha of the last vertex of four
+    quad[3 * screen.stride + 19] = 0xFE; // alpha of the last vertex of four
     EXPECT_FALSE(diffuseIsWhite(screen, quad.data(), screen.stride, 4));
     EXPECT_TRUE(diffuseIsWhite(screen, quad.data(), screen.stride, 3));
     EXPECT_TRUE(diffuseIsWhite(screen, quad.data() + 4 * screen.stride, screen.stride, 1));
@@ -185,4 +185,4 @@ TEST(GfxTranslation, PrimitiveCountsAndBlendFactors)
     EXPECT_FLOAT_EQ(128.0f / 255.0f, color[3]);
 }
 
-}  // namespace
+} // namespace

@@ -127,8 +127,8 @@ protected:
 
     static HWND make(int x, int y, int width, int height)
     {
-        return CreateWindowExW(0, u"LayerTest", u"layer test", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, width,
-                               height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        return CreateWindowExW(0, u"LayerTest", u"layer test", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS, x, y,
+                               width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     }
 
     static void pumpFor(std::chrono::milliseconds span)
@@ -257,7 +257,8 @@ TEST_F(RealWindow, ClipBoxIsEmptyWhileHiddenOrFullyCovered)
 TEST_F(RealWindow, WheelNotchesAre120InTheHighWordWithScreenPosition)
 {
     SDL_Event away{};
-    away.wheel = SDL_MouseWheelEvent{SDL_MOUSEWHEEL, 0, sdlId(), 0, 0, 1, SDL_MOUSEWHEEL_NORMAL, 0, 1, 10, 20};
+    away.wheel =
+        SDL_MouseWheelEvent{SDL_MOUSEWHEEL, 0, sdlId(), 0, 0, 1, SDL_MOUSEWHEEL_NORMAL, 0, 1, 10, 20};
     SDL_Event toward = away;
     toward.wheel.y = -2;
     SDL_Event flipped = away;
@@ -278,8 +279,8 @@ TEST_F(RealWindow, ADoubleClickIsTwoButtonDowns)
 {
     for (Uint8 clicks : {1, 2}) {
         SDL_Event down{};
-        down.button = SDL_MouseButtonEvent{SDL_MOUSEBUTTONDOWN, 0, sdlId(), 0, SDL_BUTTON_LEFT, SDL_PRESSED, clicks, 0,
-                                           275, 45};
+        down.button = SDL_MouseButtonEvent{SDL_MOUSEBUTTONDOWN, 0,      sdlId(), 0,   SDL_BUTTON_LEFT,
+                                           SDL_PRESSED,         clicks, 0,       275, 45};
         SDL_Event up = down;
         up.button.type = SDL_MOUSEBUTTONUP;
         up.button.state = SDL_RELEASED;

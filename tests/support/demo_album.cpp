@@ -10,7 +10,8 @@ namespace fs = std::filesystem;
 
 fs::path demoAlbum(int seconds)
 {
-    const fs::path album = fs::path(LUMNIKA_BINARY_DIR) / "tests" / ("demo-album-" + std::to_string(seconds) + "s");
+    const fs::path album =
+        fs::path(LUMNIKA_BINARY_DIR) / "tests" / ("demo-album-" + std::to_string(seconds) + "s");
     if (fs::exists(album / ".complete"))
         return album;
     // Made aside and renamed into place, so that a process that finds the
@@ -18,7 +19,8 @@ fs::path demoAlbum(int seconds)
     const fs::path partial = album.string() + ".partial-" + std::to_string(getpid());
     fs::create_directories(partial);
     const std::string command = std::string("\"") + LUMNIKA_BINARY_DIR + "/tools/demo-album\" --out \"" +
-                                partial.string() + "\" --seconds " + std::to_string(seconds) + " >/dev/null 2>&1";
+                                partial.string() + "\" --seconds " + std::to_string(seconds) +
+                                " >/dev/null 2>&1";
     std::error_code ignored;
     if (std::system(command.c_str()) == 0) {
         std::ofstream(partial / ".complete").put('\n');

@@ -26,7 +26,8 @@ void savePpm(const std::string& path, const Image& image)
         return;
     std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
     for (std::uint32_t pixel : image.pixels) {
-        const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
+        const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16),
+                                      static_cast<unsigned char>(pixel >> 8),
                                       static_cast<unsigned char>(pixel)};
         std::fwrite(rgb, 1, 3, file);
     }
@@ -42,14 +43,13 @@ std::string testOutputDir()
 
 namespace {
 
-template <class T>
-void letGo(T* object)
+template <class T> void letGo(T* object)
 {
     if (object != nullptr)
         object->Release();
 }
 
-}  // namespace
+} // namespace
 
 DeviceObservation observeDevice(IDirect3DDevice9* device)
 {
@@ -116,8 +116,8 @@ void DeviceTest::SetUp()
     parameters.BackBufferFormat = D3DFMT_UNKNOWN;
     parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     ASSERT_EQ(D3D_OK, d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &handle_,
-                                         D3DCREATE_MULTITHREADED | D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
-                                         &device_));
+                                         D3DCREATE_MULTITHREADED | D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                         &parameters, &device_));
     ASSERT_EQ(static_cast<UINT>(kSize), parameters.BackBufferWidth);
     ASSERT_EQ(static_cast<UINT>(kSize), parameters.BackBufferHeight);
     gDevice = device_;
@@ -172,8 +172,8 @@ Image DeviceTest::readSurface(IDirect3DSurface9* target)
     IDirect3DSurface9* copy = nullptr;
     D3DSURFACE_DESC desc{};
     target->GetDesc(&desc);
-    if (device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                             nullptr) == D3D_OK &&
+    if (device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                             &copy, nullptr) == D3D_OK &&
         device_->GetRenderTargetData(target, copy) == D3D_OK) {
         D3DLOCKED_RECT locked{};
         copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);

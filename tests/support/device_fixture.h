@@ -24,7 +24,7 @@ constexpr DWORD kColorVertexFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
 struct Image {
     int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;  // D3DCOLOR, row 0 at the top
+    std::vector<std::uint32_t> pixels; // D3DCOLOR, row 0 at the top
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
@@ -67,8 +67,7 @@ public:
     // A quad of four screen vertices as a triangle strip, drawn from a vertex buffer.
     void drawQuad(float left, float top, float right, float bottom, D3DCOLOR diffuse);
     // A texture whose texel (x, y) is colorOf(x, y).
-    template <class ColorOf>
-    IDirect3DTexture9* makeTexture(UINT width, UINT height, ColorOf colorOf);
+    template <class ColorOf> IDirect3DTexture9* makeTexture(UINT width, UINT height, ColorOf colorOf);
 
 protected:
     Image readSurface(IDirect3DSurface9* target);
@@ -79,15 +78,16 @@ protected:
     IDirect3DDevice9* device_ = nullptr;
 };
 
-template <class ColorOf>
-IDirect3DTexture9* DeviceTest::makeTexture(UINT width, UINT height, ColorOf colorOf)
+template <class ColorOf> IDirect3DTexture9* DeviceTest::makeTexture(UINT width, UINT height, ColorOf colorOf)
 {
     IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(D3D_OK, device_->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr));
+    EXPECT_EQ(D3D_OK, device_->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture,
+                                             nullptr));
     D3DLOCKED_RECT locked{};
     EXPECT_EQ(D3D_OK, texture->LockRect(0, &locked, nullptr, 0));
     for (UINT y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
         for (UINT x = 0; x < width; ++x)
             row[x] = colorOf(x, y);
     }

@@ -13,15 +13,9 @@ struct Case {
 };
 
 const Case cases[] = {
-    {{"-d"}, "-d", true},
-    {{}, "", false},
-    {{"-D"}, "-D", false},
-    {{"-d "}, "-d ", false},
-    {{"/d"}, "/d", false},
-    {{"-d", "x"}, "-d x", false},
-    {{"x", "-d"}, "x -d", false},
-    {{"--d"}, "--d", false},
-    {{"-dd"}, "-dd", false},
+    {{"-d"}, "-d", true},         {{}, "", false},         {{"-D"}, "-D", false},
+    {{"-d "}, "-d ", false},      {{"/d"}, "/d", false},   {{"-d", "x"}, "-d x", false},
+    {{"x", "-d"}, "x -d", false}, {{"--d"}, "--d", false}, {{"-dd"}, "-dd", false},
     {{" -d"}, " -d", false},
 };
 

@@ -14,22 +14,45 @@ TEST(ClickZones, PointsOnAndAroundTheButtons)
         ClickZone zone;
     } cases[] = {
         // Bounds are inclusive on every side.
-        {234, 43, ClickZone::Previous}, {273, 49, ClickZone::Previous}, {233, 45, ClickZone::None},
-        {273, 50, ClickZone::None},     {234, 42, ClickZone::None},
+        {234, 43, ClickZone::Previous},
+        {273, 49, ClickZone::Previous},
+        {233, 45, ClickZone::None},
+        {273, 50, ClickZone::None},
+        {234, 42, ClickZone::None},
         // The gap between previous and next drags.
-        {274, 45, ClickZone::None},     {275, 43, ClickZone::Next},     {314, 49, ClickZone::Next},
-        {315, 45, ClickZone::None},     {336, 46, ClickZone::None},     {337, 42, ClickZone::Stop},
-        {368, 50, ClickZone::Stop},     {369, 46, ClickZone::None},     {371, 46, ClickZone::None},
-        {372, 42, ClickZone::Pause},    {403, 50, ClickZone::Pause},    {404, 46, ClickZone::None},
-        {405, 46, ClickZone::None},     {406, 42, ClickZone::Play},     {437, 50, ClickZone::Play},
-        {438, 46, ClickZone::None},     {406, 51, ClickZone::None},
+        {274, 45, ClickZone::None},
+        {275, 43, ClickZone::Next},
+        {314, 49, ClickZone::Next},
+        {315, 45, ClickZone::None},
+        {336, 46, ClickZone::None},
+        {337, 42, ClickZone::Stop},
+        {368, 50, ClickZone::Stop},
+        {369, 46, ClickZone::None},
+        {371, 46, ClickZone::None},
+        {372, 42, ClickZone::Pause},
+        {403, 50, ClickZone::Pause},
+        {404, 46, ClickZone::None},
+        {405, 46, ClickZone::None},
+        {406, 42, ClickZone::Play},
+        {437, 50, ClickZone::Play},
+        {438, 46, ClickZone::None},
+        {406, 51, ClickZone::None},
         // The three painted marks swallow the click.
-        {117, 30, ClickZone::Swallowed}, {108, 22, ClickZone::Swallowed}, {126, 38, ClickZone::Swallowed},
-        {144, 22, ClickZone::Swallowed}, {162, 38, ClickZone::Swallowed}, {180, 22, ClickZone::Swallowed},
-        {198, 38, ClickZone::Swallowed}, {127, 30, ClickZone::None},      {117, 39, ClickZone::None},
-        {143, 30, ClickZone::None},      {199, 30, ClickZone::None},
+        {117, 30, ClickZone::Swallowed},
+        {108, 22, ClickZone::Swallowed},
+        {126, 38, ClickZone::Swallowed},
+        {144, 22, ClickZone::Swallowed},
+        {162, 38, ClickZone::Swallowed},
+        {180, 22, ClickZone::Swallowed},
+        {198, 38, ClickZone::Swallowed},
+        {127, 30, ClickZone::None},
+        {117, 39, ClickZone::None},
+        {143, 30, ClickZone::None},
+        {199, 30, ClickZone::None},
         // Far away, and the largest position a message can carry.
-        {0, 0, ClickZone::None},        {256, 300, ClickZone::None},    {65535, 65535, ClickZone::None},
+        {0, 0, ClickZone::None},
+        {256, 300, ClickZone::None},
+        {65535, 65535, ClickZone::None},
     };
     for (const auto& c : cases)
         EXPECT_EQ(clickZoneAt({c.x, c.y}), c.zone) << "(" << c.x << ", " << c.y << ")";
@@ -41,7 +64,7 @@ TEST(PanelZone, ShowsStrictlyInsideTheStrip)
         int x, y;
         bool inside;
     } cases[] = {
-        {61, 21, true},  {459, 79, true},  {300, 30, true},  {60, 50, false},
+        {61, 21, true},   {459, 79, true},  {300, 30, true},  {60, 50, false},
         {459, 80, false}, {460, 50, false}, {100, 20, false}, {0, 0, false},
     };
     for (const auto& c : cases)

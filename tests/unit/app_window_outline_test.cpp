@@ -69,8 +69,8 @@ struct Bmp {
         std::vector<BYTE> bytes(pixels + stride * height, 0);
         const BITMAPFILEHEADER fileHeader{0x4D42, static_cast<DWORD>(bytes.size()), 0, 0,
                                           static_cast<DWORD>(pixels)};
-        const BITMAPINFOHEADER info{40, width, topDown ? -height : height, 1, bitCount, compression, 0, 0, 0,
-                                    coloursUsed, 0};
+        const BITMAPINFOHEADER info{
+            40, width, topDown ? -height : height, 1, bitCount, compression, 0, 0, 0, coloursUsed, 0};
         std::memcpy(bytes.data(), &fileHeader, 14);
         std::memcpy(bytes.data() + 14, &info, 40);
         std::memcpy(bytes.data() + 54, table.data(), 4 * table.size());
@@ -150,7 +150,9 @@ const Damaged damagedBitmaps[] = {
     {"BitFieldsAt24Bits",
      [] { return goodWith([](auto& b) { put<DWORD>(b, BiCompression, BI_BITFIELDS); }); }},
     {"RunLengthCompressed",
-     [] { return Bmp{.bitCount = 8, .table = {0, 0xFFFFFF}, .compression = 1, .coloursUsed = 2}.file(); }},
+     [] {
+         return Bmp{.bitCount = 8, .table = {0, 0xFFFFFF}, .compression = 1, .coloursUsed = 2}.file();
+     }},
     {"MoreColoursThanTheBitsIndex",
      [] {
          return goodWith([](auto& b) {
@@ -159,13 +161,18 @@ const Damaged damagedBitmaps[] = {
          });
      }},
     // A full 8-bit table is 1024 bytes; this file holds 8 bytes of it.
-    {"ColourTablePastTheData", [] { return Bmp{.bitCount = 8, .table = {0, 0xFFFFFF}}.file(); }},
+    {"ColourTablePastTheData",
+     [] {
+         return Bmp{.bitCount = 8, .table = {0, 0xFFFFFF}}.file();
+     }},
     // 4 x 2^30 colours wrap round to 0 bytes in 32 bits.
     {"ColourCountThatWrapsRound",
      [] { return goodWith([](auto& b) { put<DWORD>(b, BiClrUsed, 0x40000000); }); }},
     {"RowsPastTheEnd", [] { return firstBytes(good().size() - 1); }},
     {"IndexPastTheColourTable",
-     [] { return Bmp{.bitCount = 1, .rows = {{0, 1}, {0, 0}}, .table = {0}, .coloursUsed = 1}.file(); }},
+     [] {
+         return Bmp{.bitCount = 1, .rows = {{0, 1}, {0, 0}}, .table = {0}, .coloursUsed = 1}.file();
+     }},
 };
 
 void PrintTo(const Damaged& damaged, std::ostream* out) { *out << damaged.name; }
@@ -222,9 +229,10 @@ TEST(MaskBitmap, ReadsEveryKindItTakes)
          Bmp{.bitCount = 8, .rows = {{1, 0}, {0, 0}}, .table = {0, 0xFF0000}, .coloursUsed = 2}},
         {"1 bit", Bmp{.bitCount = 1, .rows = {{1, 0}, {0, 0}}, .table = {0, 0xFF0000}}},
         // Red in the low byte: the masks, not the usual order, say where.
-        {"32 bits with masks",
-         Bmp{.bitCount = 32, .rows = {{0xFF, 0}, {0, 0}}, .table = {0xFF, 0xFF00, 0xFF0000},
-             .compression = BI_BITFIELDS}},
+        {"32 bits with masks", Bmp{.bitCount = 32,
+                                   .rows = {{0xFF, 0}, {0, 0}},
+                                   .table = {0xFF, 0xFF00, 0xFF0000},
+                                   .compression = BI_BITFIELDS}},
     };
     for (const auto& kind : kinds) {
         HBITMAP bitmap = load(kind.bmp.file());

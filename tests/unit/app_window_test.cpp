@@ -24,10 +24,7 @@ TEST(FramePacing, PauseFillsTheFrameUpTo18ms)
         EXPECT_EQ(Window::framePause(c.elapsed), c.pause) << c.elapsed;
 }
 
-WPARAM wheelMessage(short distance, WORD keys)
-{
-    return MAKEWPARAM(keys, static_cast<WORD>(distance));
-}
+WPARAM wheelMessage(short distance, WORD keys) { return MAKEWPARAM(keys, static_cast<WORD>(distance)); }
 
 TEST(WheelVolume, OneNotchIsSixHundredthsWhateverKeysAreHeld)
 {
@@ -84,7 +81,10 @@ public:
         Window::releaseResources();
     }
 
-    void startRendering() { renderThread = boost::thread(boost::function<void()>(MainRenderingThread{this})); }
+    void startRendering()
+    {
+        renderThread = boost::thread(boost::function<void()>(MainRenderingThread{this}));
+    }
     void setRunFlags()
     {
         boost::mutex::scoped_lock lock(RenderMutex);

@@ -30,7 +30,8 @@ struct MountedPack {
         archive->mountFile(utf8ToUtf16(path).c_str());
         add(archive);
     }
-    MountedPack(const std::string& bytes, int) : memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()))
+    MountedPack(const std::string& bytes, int)
+        : memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()))
     {
         auto* archive = new PackArchive;
         archive->mount(&memory);
@@ -79,7 +80,8 @@ std::string infoZip(const std::string& root, const std::string& names, const std
     std::string zip = root + "/fixture.zip";
     std::string crypt = password.empty() ? "" : " -P " + shellQuoted(password);
     std::string fresh = append ? "" : "rm -f fixture.zip && ";
-    EXPECT_EQ(run("cd " + shellQuoted(root) + " && " + fresh + "zip -q -X" + crypt + " fixture.zip " + names), 0);
+    EXPECT_EQ(run("cd " + shellQuoted(root) + " && " + fresh + "zip -q -X" + crypt + " fixture.zip " + names),
+              0);
     return readFile(zip);
 }
 
@@ -89,23 +91,22 @@ testing::AssertionResult hasContents(const std::optional<std::string>& got, cons
     if (!got)
         return testing::AssertionFailure() << "no stream";
     if (*got != expected)
-        return testing::AssertionFailure() << "got " << got->size() << " bytes that differ from the "
-                                           << expected.size() << " expected";
+        return testing::AssertionFailure()
+               << "got " << got->size() << " bytes that differ from the " << expected.size() << " expected";
     return testing::AssertionSuccess();
 }
 
 const Files& sampleFiles()
 {
     static const Files files = {
-        {"data/panel.dds", sampleText(3000, 1)},
-        {"data/empty.png", ""},
-        {"data/Case.txt", "upper case name"},
-        {"data/case.txt", "lower case name"},
+        {"data/panel.dds", sampleText(3000, 1)},    {"data/empty.png", ""},
+        {"data/Case.txt", "upper case name"},       {"data/case.txt", "lower case name"},
         {"vqrn/tolek407.wuz", sampleNoise(700, 2)},
     };
     return files;
 }
-const std::string SampleNames = "data/panel.dds data data/empty.png data/Case.txt data/case.txt vqrn/tolek407.wuz";
+const std::string SampleNames =
+    "data/panel.dds data data/empty.png data/Case.txt data/case.txt vqrn/tolek407.wuz";
 
 class PackFixtures : public testing::Test {
 protected:
@@ -149,8 +150,9 @@ TEST_F(PackFixtures, EveryEntryOpensWithItsContents)
 TEST_F(PackFixtures, PathsSpelledOtherwiseGiveNull)
 {
     MountedPack pack(infoZipPack, 0);
-    for (const char16_t* path : {u"data/PANEL.dds", u"Data/panel.dds", u"data\\panel.dds", u"/data/panel.dds",
-                                 u"./data/panel.dds", u"panel.dds", u"data/panel.dds ", u"data/", u"data", u""})
+    for (const char16_t* path :
+         {u"data/PANEL.dds", u"Data/panel.dds", u"data\\panel.dds", u"/data/panel.dds", u"./data/panel.dds",
+          u"panel.dds", u"data/panel.dds ", u"data/", u"data", u""})
         EXPECT_FALSE(pack.open(std::u16string(path)).has_value()) << toAnsi(path);
 }
 
@@ -159,12 +161,14 @@ TEST_F(PackFixtures, PackBuilderOutputReadsBackAndIsReproducible)
     std::string names;
     for (const auto& [name, bytes] : sampleFiles())
         names += " " + name;
-    std::string build = std::string(PACK_BUILDER) + " --password " + shellQuoted(PackArchive::defaultPassword()) +
-                        " --root " + shellQuoted(root) + " --output ";
+    std::string build = std::string(PACK_BUILDER) + " --password " +
+                        shellQuoted(PackArchive::defaultPassword()) + " --root " + shellQuoted(root) +
+                        " --output ";
     ASSERT_EQ(run(build + shellQuoted(root + "/one.pak") + names), 0);
     ASSERT_EQ(run(build + shellQuoted(root + "/two.pak") + names), 0);
     EXPECT_EQ(readFile(root + "/one.pak"), readFile(root + "/two.pak"));
-    EXPECT_EQ(run("unzip -qq -t -P " + shellQuoted(PackArchive::defaultPassword()) + " " + shellQuoted(root + "/one.pak")),
+    EXPECT_EQ(run("unzip -qq -t -P " + shellQuoted(PackArchive::defaultPassword()) + " " +
+                  shellQuoted(root + "/one.pak")),
               0);
 
     MountedPack pack(root + "/one.pak");
@@ -318,8 +322,8 @@ TEST(BuiltPackTest, EveryResourceEqualsItsSource)
     for (const std::string& name : names)
         EXPECT_TRUE(hasContents(pack.open(name), readFile(sources + "/" + name))) << name;
     // Info-ZIP's unzip reads it too: the pack is an ordinary encrypted zip.
-    EXPECT_EQ(run("unzip -qq -t -P " + shellQuoted(PackArchive::defaultPassword()) + " " LUMNIKA_PLAYER_DIR
-                  "/lumnika.pak"),
+    EXPECT_EQ(run("unzip -qq -t -P " + shellQuoted(PackArchive::defaultPassword()) +
+                  " " LUMNIKA_PLAYER_DIR "/lumnika.pak"),
               0);
 }
 

@@ -29,7 +29,8 @@ struct Row {
 // The lines of a step onto a track (0-based) whose file has gone.
 std::vector<std::string> failedStart(int track)
 {
-    return {"idx = " + std::to_string(track) + ", File not found.", "Stream End Callback", "[Playing] EventNext"};
+    return {"idx = " + std::to_string(track) + ", File not found.", "Stream End Callback",
+            "[Playing] EventNext"};
 }
 
 // Next from track 1 while no file is left: twelve steps and a last failure
@@ -41,8 +42,8 @@ std::vector<std::string> lapWithoutFiles()
         const std::vector<std::string> step = failedStart(track);
         lines.insert(lines.end(), step.begin(), step.end());
     }
-    lines.insert(lines.end(), {"idx = 0, File not found.", "none of the 13 tracks could be started",
-                               "entered Stopped"});
+    lines.insert(lines.end(),
+                 {"idx = 0, File not found.", "none of the 13 tracks could be started", "entered Stopped"});
     return lines;
 }
 
@@ -133,7 +134,8 @@ const Row rows[] = {
      {1, false}},
     {"ATrackThatCannotStartIsSkippedLikeOneThatEnded",
      {Play, LoseTrackTwo, TrackEnds},
-     std::vector<std::string>{"entered Playing", "Stream End Callback", "[Playing] EventNext"} + failedStart(1),
+     std::vector<std::string>{"entered Playing", "Stream End Callback", "[Playing] EventNext"} +
+         failedStart(1),
      {"Playing", "TrackChange", "TrackChange"},
      3,
      {3, false}},

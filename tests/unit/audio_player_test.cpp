@@ -27,7 +27,10 @@ float difference(const std::vector<float>& a, std::size_t aStart, const std::vec
     return largest;
 }
 
-bool allZero(const float* values) { return std::all_of(values, values + 64, [](float v) { return v == 0.0f; }); }
+bool allZero(const float* values)
+{
+    return std::all_of(values, values + 64, [](float v) { return v == 0.0f; });
+}
 
 using TrackPosition = PlayerOnDemoAlbum;
 

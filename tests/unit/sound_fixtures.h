@@ -18,14 +18,14 @@ constexpr float kSineAmplitude = 0.8f;
 // Folder holding the files below, each made on first use; removed at exit.
 const std::string& fixtureFolder();
 
-std::string trackPath(const char* fileName);   // a demo-album track
+std::string trackPath(const char* fileName); // a demo-album track
 // One second of two sines, left on kSineLeftBand, right on kSineRightBand,
 // in a file of one of kSineFileRates.
 std::string sinePath(int fileRate = kRate);
-std::string truncatedPath();   // the first half of a track's bytes
-std::string taggedPath();      // a track behind an ID3v2 tag
-std::string textPath();        // a text file named .mp3
-std::string emptyPath();       // an empty file named .mp3
-std::string noisePath();       // random bytes named .mp3
+std::string truncatedPath(); // the first half of a track's bytes
+std::string taggedPath();    // a track behind an ID3v2 tag
+std::string textPath();      // a text file named .mp3
+std::string emptyPath();     // an empty file named .mp3
+std::string noisePath();     // random bytes named .mp3
 
-}  // namespace sound_test
+} // namespace sound_test

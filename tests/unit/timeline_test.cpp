@@ -18,7 +18,8 @@ namespace {
 class RecordingEffect : public Effect {
 public:
     RecordingEffect(std::string effectName, std::vector<std::string>& callLog)
-        : name(std::move(effectName)), log(callLog) {}
+        : name(std::move(effectName)), log(callLog)
+    {}
 
     int create() override { return record("create"); }
     int destroy() override { return record("destroy"); }
@@ -53,7 +54,7 @@ void frame(Timeline& timeline, double t)
 struct Step {
     float t;
     bool active;
-    double localTime;  // checked only when active
+    double localTime; // checked only when active
     size_t windowsLeft;
 };
 
@@ -94,7 +95,7 @@ TEST(Timeline, EffectRunsOnlyInsideItsWindows)
               {1.0f, true, 0.0f, 2},
               {1.5f, true, 0.5f, 2},
               {2.0f, true, 1.0f, 2},
-              {2.5f, false, 0, 1},  // first window dropped, the next not begun
+              {2.5f, false, 0, 1}, // first window dropped, the next not begun
               {3.5f, true, 0.5f, 1},
               {5.0f, false, 0, 1}}); // the last window stays queued
 
@@ -105,17 +106,14 @@ TEST(Timeline, EffectRunsOnlyInsideItsWindows)
               {std::nextafter(LogoEnd, 100.0f), false, 0, 1},
               {20.0f, false, 0, 1}});
 
-    runSteps("endless", {{LogoEnd, TimeWindow::Never}},
-             {{9.8f, false, 0, 1},
-              {LogoEnd, true, 0.0f, 1},
-              {100000.0f, true, 100000.0 - double(LogoEnd), 1}});
+    runSteps(
+        "endless", {{LogoEnd, TimeWindow::Never}},
+        {{9.8f, false, 0, 1}, {LogoEnd, true, 0.0f, 1}, {100000.0f, true, 100000.0 - double(LogoEnd), 1}});
 
     // (0, 0) means no window, so one that starts at 0 never runs.
-    runSteps("starts at 0", {{0, 5}},
-             {{0.0f, false, 0, 1}, {1.0f, false, 0, 1}, {5.0f, false, 0, 1}});
+    runSteps("starts at 0", {{0, 5}}, {{0.0f, false, 0, 1}, {1.0f, false, 0, 1}, {5.0f, false, 0, 1}});
 
-    runSteps("over before the first frame", {{1, 2}},
-             {{3.0f, false, 0, 1}, {4.0f, false, 0, 1}});
+    runSteps("over before the first frame", {{1, 2}}, {{3.0f, false, 0, 1}, {4.0f, false, 0, 1}});
 }
 
 TEST(Timeline, AnEffectThatWasNeverScheduledNeverRuns)

@@ -83,9 +83,8 @@ std::vector<std::vector<COLORREF>> pixelsOf(HDC screen, HBITMAP bitmap)
 constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255), kOdd = RGB(0x12, 0x34, 0x56);
 
-class Bitmaps : public ::testing::Test
-{
-  protected:
+class Bitmaps : public ::testing::Test {
+protected:
     void TearDown() override { EXPECT_EQ(ReleaseDC(nullptr, screen), 1); }
     HDC screen = GetDC(nullptr);
 };

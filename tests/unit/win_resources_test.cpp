@@ -9,9 +9,8 @@
 
 namespace {
 
-class ProgramResourceTable : public ::testing::Test
-{
-  protected:
+class ProgramResourceTable : public ::testing::Test {
+protected:
     void SetUp() override { useProgramResources(&programResources); }
     void TearDown() override { useProgramResources(&programResources); }
     HINSTANCE program = GetModuleHandleW(nullptr);

@@ -21,4 +21,4 @@ const std::array<TrackStyle, 13> kAlbum = {{
     {"13 - Ostatni dzwiek.mp3", 66, 61, true, 0, W::Triangle, W::Sine, W::Saw, 2, -0.4, 1313},
 }};
 
-}  // namespace demo
+} // namespace demo

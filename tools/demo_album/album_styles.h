@@ -10,4 +10,4 @@ namespace demo {
 
 extern const std::array<TrackStyle, 13> kAlbum;
 
-}  // namespace demo
+} // namespace demo

@@ -18,61 +18,71 @@ namespace {
 constexpr int kRate = 44100;
 
 struct Options {
-  std::string out;
-  double seconds = 60.0;
-  int track = 0;  // 0: all
+    std::string out;
+    double seconds = 60.0;
+    int track = 0; // 0: all
 };
 
-bool parse(int argc, char** argv, Options* options) {
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string flag = argv[i];
-    if (flag == "--out") options->out = argv[i + 1];
-    else if (flag == "--seconds") options->seconds = std::atof(argv[i + 1]);
-    else if (flag == "--track") options->track = std::atoi(argv[i + 1]);
-    else return false;
-  }
-  return argc % 2 == 1 && !options->out.empty() && options->seconds > 0.0 &&
-         options->seconds <= 3600.0 && options->track >= 0 && options->track <= 13;
+bool parse(int argc, char** argv, Options* options)
+{
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--out")
+            options->out = argv[i + 1];
+        else if (flag == "--seconds")
+            options->seconds = std::atof(argv[i + 1]);
+        else if (flag == "--track")
+            options->track = std::atoi(argv[i + 1]);
+        else
+            return false;
+    }
+    return argc % 2 == 1 && !options->out.empty() && options->seconds > 0.0 && options->seconds <= 3600.0 &&
+           options->track >= 0 && options->track <= 13;
 }
 
-bool makeTrack(const demo::TrackStyle& style, const Options& options) {
-  const std::string path = (std::filesystem::path(options.out) / style.fileName).string();
-  std::string error;
-  if (!demo::writeMp3(path, demo::renderTrack(style, options.seconds, kRate), kRate, &error)) {
-    std::fprintf(stderr, "demo-album: %s: %s\n", style.fileName, error.c_str());
-    return false;
-  }
-  return true;
+bool makeTrack(const demo::TrackStyle& style, const Options& options)
+{
+    const std::string path = (std::filesystem::path(options.out) / style.fileName).string();
+    std::string error;
+    if (!demo::writeMp3(path, demo::renderTrack(style, options.seconds, kRate), kRate, &error)) {
+        std::fprintf(stderr, "demo-album: %s: %s\n", style.fileName, error.c_str());
+        return false;
+    }
+    return true;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  Options options;
-  if (!parse(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: demo-album --out <folder> --seconds <n> [--track <1..13>]\n");
-    return 2;
-  }
-  std::error_code failure;
-  std::filesystem::create_directories(options.out, failure);
-  if (failure) {
-    std::fprintf(stderr, "demo-album: cannot create %s: %s\n", options.out.c_str(),
-                 failure.message().c_str());
-    return 1;
-  }
-  std::vector<int> tracks;
-  for (int t = 1; t <= 13; ++t)
-    if (options.track == 0 || options.track == t) tracks.push_back(t - 1);
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, &options)) {
+        std::fprintf(stderr, "usage: demo-album --out <folder> --seconds <n> [--track <1..13>]\n");
+        return 2;
+    }
+    std::error_code failure;
+    std::filesystem::create_directories(options.out, failure);
+    if (failure) {
+        std::fprintf(stderr, "demo-album: cannot create %s: %s\n", options.out.c_str(),
+                     failure.message().c_str());
+        return 1;
+    }
+    std::vector<int> tracks;
+    for (int t = 1; t <= 13; ++t)
+        if (options.track == 0 || options.track == t)
+            tracks.push_back(t - 1);
 
-  std::atomic<size_t> next{0};
-  std::atomic<bool> ok{true};
-  const unsigned workers = std::max(1u, std::min(std::thread::hardware_concurrency(), 4u));
-  std::vector<std::thread> pool;
-  for (unsigned w = 0; w < workers; ++w)
-    pool.emplace_back([&] {
-      for (size_t i = next++; i < tracks.size(); i = next++)
-        if (!makeTrack(demo::kAlbum[tracks[i]], options)) ok = false;
-    });
-  for (std::thread& worker : pool) worker.join();
-  return ok ? 0 : 1;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    const unsigned workers = std::max(1u, std::min(std::thread::hardware_concurrency(), 4u));
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w)
+        pool.emplace_back([&] {
+            for (size_t i = next++; i < tracks.size(); i = next++)
+                if (!makeTrack(demo::kAlbum[tracks[i]], options))
+                    ok = false;
+        });
+    for (std::thread& worker : pool)
+        worker.join();
+    return ok ? 0 : 1;
 }

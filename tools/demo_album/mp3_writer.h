@@ -8,7 +8,6 @@ namespace demo {
 
 // Writes `samples` (interleaved stereo, -1..1) at `rate`; false with a
 // reason in *error on failure.
-bool writeMp3(const std::string& path, const std::vector<float>& samples, int rate,
-              std::string* error);
+bool writeMp3(const std::string& path, const std::vector<float>& samples, int rate, std::string* error);
 
-}  // namespace demo
+} // namespace demo

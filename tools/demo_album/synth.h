@@ -10,20 +10,20 @@ namespace demo {
 enum class Wave { Sine, Triangle, Saw, Square, Pulse };
 
 struct TrackStyle {
-  const char* fileName;
-  double bpm;
-  int rootNote;         // MIDI note of the key's tonic
-  bool minor;
-  int progression;      // which chord progression (0..3)
-  Wave leadWave;
-  Wave padWave;
-  Wave bassWave;
-  int drumPattern;      // which groove (0..3)
-  double leadPan;       // -1 left .. 1 right; its echo goes the other way
-  uint32_t seed;        // the melody's dice
+    const char* fileName;
+    double bpm;
+    int rootNote; // MIDI note of the key's tonic
+    bool minor;
+    int progression; // which chord progression (0..3)
+    Wave leadWave;
+    Wave padWave;
+    Wave bassWave;
+    int drumPattern; // which groove (0..3)
+    double leadPan;  // -1 left .. 1 right; its echo goes the other way
+    uint32_t seed;   // the melody's dice
 };
 
 // `seconds` of the track at `rate` frames per second, values within -1..1.
 std::vector<float> renderTrack(const TrackStyle& style, double seconds, int rate);
 
-}  // namespace demo
+} // namespace demo

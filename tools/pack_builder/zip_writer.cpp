@@ -65,7 +65,8 @@ bool deflateRaw(const std::vector<std::uint8_t>& input, std::vector<std::uint8_t
 // reproducible; the last byte is the CRC's high byte, the password check.
 std::vector<std::uint8_t> encryptionHeader(const std::string& name, std::uint32_t crc)
 {
-    std::uint32_t state = crc32(crc, reinterpret_cast<const Bytef*>(name.data()), static_cast<uInt>(name.size()));
+    std::uint32_t state =
+        crc32(crc, reinterpret_cast<const Bytef*>(name.data()), static_cast<uInt>(name.size()));
     std::vector<std::uint8_t> header(ZipCipher::HeaderSize);
     for (std::uint32_t i = 0; i + 1 < ZipCipher::HeaderSize; ++i) {
         state = state * 1103515245u + 12345u;
@@ -140,8 +141,9 @@ std::vector<std::uint8_t> writeEncryptedZip(const std::vector<PackFile>& files, 
         ZipCipher cipher(password);
         cipher.encrypt(sealed.data(), static_cast<std::uint32_t>(sealed.size()));
 
-        WrittenEntry entry{file.name, method, crc, static_cast<std::uint32_t>(sealed.size()), size,
-                           static_cast<std::uint32_t>(out.data.size())};
+        WrittenEntry entry{file.name, method,
+                           crc,       static_cast<std::uint32_t>(sealed.size()),
+                           size,      static_cast<std::uint32_t>(out.data.size())};
         writeLocalHeader(out, entry);
         out.append(sealed.data(), sealed.size());
         written.push_back(entry);
