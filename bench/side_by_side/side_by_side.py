@@ -36,8 +36,9 @@ SCREEN = "1280x1024x24"
 FLOOR_SECONDS = 7.0
 FLOOR_WARM_UP = 1.0
 # Stretches of the player's run, in seconds after its first frame. The logo
-# starts at 2.5 s of the player's clock, the full show at 9.9 s.
-COVER_ONLY = (0.3, 2.3)
+# starts at 2.5 s of the player's clock, the full show at 9.9 s; before the
+# logo the cover is drawn, and the control panel while it fades out.
+BEFORE_LOGO = (0.3, 2.3)
 FULL_SHOW = (11.0, 19.0)
 MEMORY_AT = 20.0
 COVERED_SETTLE = 1.0
@@ -228,7 +229,7 @@ def run_player(player_binary, build, work, env):
         result.first_frame_ms = (first - start) / 1e6
         at = lambda seconds: first + int(seconds * NS)  # noqa: E731
 
-        for label, (begin, end) in (("player: cover only", COVER_ONLY), ("player: the show at 12 s", FULL_SHOW)):
+        for label, (begin, end) in (("player: before the logo", BEFORE_LOGO), ("player: the show at 12 s", FULL_SHOW)):
             sleep_until(at(begin))
             before = thread_times(player.pid)
             sleep_until(at(end))
@@ -305,7 +306,7 @@ def by_thread(stretch, divisor, unit):
                      + " " + unit for name, spent in ordered if sum(spent) > 0)
 
 
-TARGETS = {"player: cover only": "<= 1.10 x", "player: the show at 12 s": "<= 1.30 x, p99 < 20 ms"}
+TARGETS = {"player: before the logo": "<= 1.10 x", "player: the show at 12 s": "<= 1.30 x, p99 < 20 ms"}
 
 
 def figures_of(floors, player, audio):
@@ -350,8 +351,8 @@ def print_figures(rows, single):
     for label, row in rows.items():
         print(f"{label:<34} {row['fps']:>8.1f} {row['p50']:>7.2f} ms {row['p99']:>5.2f} ms "
               f"{row['cpu']:>7.2f} ms {row['share']:>9.1f} % {row['ratio']:>7.2f}  {TARGETS.get(label, '')}")
-    print(f"player: stretches measured {COVER_ONLY[0]}-{COVER_ONLY[1]} s and {FULL_SHOW[0]:.0f}-{FULL_SHOW[1]:.0f} s"
-          " after its first frame; the second shows whatever the player draws then")
+    print(f"player: stretches measured {BEFORE_LOGO[0]}-{BEFORE_LOGO[1]} s (the cover and the fading panel) and "
+          f"{FULL_SHOW[0]:.0f}-{FULL_SHOW[1]:.0f} s after its first frame; each shows whatever the player draws then")
     print()
     if single["covered share"] is not None:
         print(f"player, window fully covered:  {single['covered share']:.2f} % of one core over {COVERED_SECONDS:.0f} s "

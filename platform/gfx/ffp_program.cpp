@@ -127,11 +127,11 @@ std::string fixedFunctionFragmentSource(const FixedFunctionKey& key)
 {
     std::string s = "#version 330 core\n"
                     "uniform sampler2D stageTexture;\n"
-                    "uniform vec4 textureFactor;\n";
-    s += key.diffuseWhite ? "const vec4 diffuse = vec4(1.0);\n" : "in vec4 diffuse;\n";
-    s += "in vec2 texCoord;\n"
-         "out vec4 fragColor;\n"
-         "void main() {\n";
+                    "uniform vec4 textureFactor;\n"
+                    "in vec4 diffuse;\n"
+                    "in vec2 texCoord;\n"
+                    "out vec4 fragColor;\n"
+                    "void main() {\n";
     if (key.textureBound)
         s += std::string("    vec4 texel = texture(stageTexture, ") +
              (key.pointSprite ? "gl_PointCoord" : "texCoord") + ");\n";

@@ -25,12 +25,8 @@ struct FixedFunctionKey {
     std::uint8_t alphaOp = 0;
     std::uint8_t alphaArg1 = 0;
     std::uint8_t alphaArg2 = 0;
-    // Every vertex colour of the draw is opaque white: the stage reads a
-    // constant instead of the interpolated colour, which keeps a textured
-    // quad a plain texture lookup that Mesa's rasteriser draws fastest.
-    std::uint8_t diffuseWhite = 0;
 
-    using Bytes = std::array<std::uint8_t, 10>;
+    using Bytes = std::array<std::uint8_t, 9>;
     Bytes bytes() const;
 };
 

@@ -106,9 +106,8 @@ private:
     };
     void makeTargets();
     void applyTarget();
-    // diffuseWhite: every vertex colour of the draw is opaque white.
-    void applyStates(DWORD primitiveType, const VertexLayout& layout, bool diffuseWhite);
-    void applyProgram(DWORD primitiveType, const VertexLayout& layout, bool diffuseWhite);
+    void applyStates(DWORD primitiveType, const VertexLayout& layout);
+    void applyProgram(DWORD primitiveType, const VertexLayout& layout);
     void bindVertices(const VertexLayout& layout, const VertexSource& source);
     bool streamHolds(UINT firstVertex, UINT vertexCount) const;
 

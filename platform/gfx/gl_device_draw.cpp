@@ -36,7 +36,7 @@ void GlDevice::applyTarget()
                static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
 }
 
-void GlDevice::applyStates(DWORD primitiveType, const VertexLayout& layout, bool diffuseWhite)
+void GlDevice::applyStates(DWORD primitiveType, const VertexLayout& layout)
 {
     const std::uint32_t dirty = states_.takeDirty();
     if (dirty & kDirtyBlend) {
@@ -90,10 +90,10 @@ void GlDevice::applyStates(DWORD primitiveType, const VertexLayout& layout, bool
         const auto border = colorToFloats(states_.sampler0(D3DSAMP_BORDERCOLOR));
         glSamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, border.data());
     }
-    applyProgram(primitiveType, layout, diffuseWhite);
+    applyProgram(primitiveType, layout);
 }
 
-void GlDevice::applyProgram(DWORD primitiveType, const VertexLayout& layout, bool diffuseWhite)
+void GlDevice::applyProgram(DWORD primitiveType, const VertexLayout& layout)
 {
     if (passProgram_ != nullptr) {
         passProgram_->bind(viewport_);
@@ -110,7 +110,6 @@ void GlDevice::applyProgram(DWORD primitiveType, const VertexLayout& layout, boo
     key.alphaOp = static_cast<std::uint8_t>(states_.stage0(D3DTSS_ALPHAOP));
     key.alphaArg1 = static_cast<std::uint8_t>(states_.stage0(D3DTSS_ALPHAARG1));
     key.alphaArg2 = static_cast<std::uint8_t>(states_.stage0(D3DTSS_ALPHAARG2));
-    key.diffuseWhite = diffuseWhite ? 1 : 0;
     const FixedFunctionProgram& program = programs_.get(key);
     glUseProgram(program.program);
     if (program.program == 0)
@@ -186,13 +185,10 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
     if (shape.vertexCount == 0 || !layout.valid || streamStride_ < layout.stride ||
         !streamHolds(StartVertex, shape.vertexCount))
         return D3DERR_INVALIDCALL;
-    const std::uint8_t* first =
-        stream_->storage().bytes() + streamOffset_ + static_cast<std::size_t>(StartVertex) * streamStride_;
-    const bool white = diffuseIsWhite(layout, first, streamStride_, shape.vertexCount);
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
     applyTarget();
-    applyStates(PrimitiveType, layout, white);
+    applyStates(PrimitiveType, layout);
     const VertexSource source{stream_->storage().glBuffer(GL_ARRAY_BUFFER), streamOffset_, streamStride_};
     bindVertices(layout, source);
     glDrawArrays(shape.mode, static_cast<GLint>(StartVertex), static_cast<GLsizei>(shape.vertexCount));
@@ -217,15 +213,11 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
         highest = std::max(highest, indices_->index(i));
     if (!streamHolds(static_cast<UINT>(BaseVertexIndex) + highest, 1))
         return D3DERR_INVALIDCALL;
-    // Every vertex up to the highest index, a few more than are used at most.
-    const std::uint8_t* first = stream_->storage().bytes() + streamOffset_ +
-                                static_cast<std::size_t>(BaseVertexIndex) * streamStride_;
-    const bool white = diffuseIsWhite(layout, first, streamStride_, highest + 1);
 
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
     applyTarget();
-    applyStates(PrimitiveType, layout, white);
+    applyStates(PrimitiveType, layout);
     const VertexSource source{stream_->storage().glBuffer(GL_ARRAY_BUFFER), streamOffset_, streamStride_};
     bindVertices(layout, source);
     indices_->storage().glBuffer(GL_ELEMENT_ARRAY_BUFFER);
@@ -250,13 +242,10 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primitive
     std::swap(previous, stream_);
     streamOffset_ = streamStride_ = 0;
 
-    const bool white = diffuseIsWhite(layout, static_cast<const std::uint8_t*>(pVertexStreamZeroData),
-                                      VertexStreamZeroStride, shape.vertexCount);
-
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
     applyTarget();
-    applyStates(PrimitiveType, layout, white);
+    applyStates(PrimitiveType, layout);
     glBindBuffer(GL_ARRAY_BUFFER, userBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape.vertexCount) * VertexStreamZeroStride,
                  pVertexStreamZeroData, GL_STREAM_DRAW);

@@ -2,8 +2,6 @@
 
 #include "platform/gfx/gl_translate.h"
 
-#include <cstring>
-
 GLenum glBlendFactorOf(DWORD blend)
 {
     switch (blend) {
@@ -113,15 +111,4 @@ VertexLayout vertexLayoutOf(DWORD fvf)
     layout.stride = offset;
     layout.valid = true;
     return layout;
-}
-
-bool diffuseIsWhite(const VertexLayout& layout, const std::uint8_t* first, UINT stride, UINT count)
-{
-    if (layout.diffuseOffset < 0)
-        return true;
-    constexpr std::uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-    for (UINT i = 0; i < count; ++i)
-        if (std::memcmp(first + static_cast<std::size_t>(i) * stride + layout.diffuseOffset, kWhite, 4) != 0)
-            return false;
-    return true;
 }

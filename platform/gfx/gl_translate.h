@@ -6,7 +6,6 @@
 #include <epoxy/gl.h>
 
 #include <array>
-#include <cstdint>
 
 // GL blend factor of a D3DBLEND value; GL_ONE for values we do not know.
 GLenum glBlendFactorOf(DWORD blend);
@@ -35,7 +34,3 @@ struct VertexLayout {
     int texCoordOffset = -1;     // 2 floats of the first set; -1 when absent
 };
 VertexLayout vertexLayoutOf(DWORD fvf);
-
-// Whether `count` vertices from `first` on, `stride` bytes apart, all have
-// opaque white as their colour; a layout without colours reads as white.
-bool diffuseIsWhite(const VertexLayout& layout, const std::uint8_t* first, UINT stride, UINT count);

@@ -7,11 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -144,25 +141,6 @@ TEST(GfxTranslation, VertexLayoutsOfThePlayersFormats)
     EXPECT_EQ(-1, positions.diffuseOffset);
 
     EXPECT_FALSE(vertexLayoutOf(0).valid);
-}
-
-// The white-colour check decides which program draws: every vertex of the
-// range counts, the colour bytes of each at its stride, and nothing beyond.
-TEST(GfxTranslation, DiffuseIsWhiteOnlyWhenEveryColourOfTheRangeIs)
-{
-    const VertexLayout screen = vertexLayoutOf(0x144); // colour at byte 16 of 28
-    std::vector<std::uint8_t> quad(5 * screen.stride, 0);
-    for (int v = 0; v < 5; ++v)
-        std::fill_n(&quad[v * screen.stride + 16], 4, 0xFF);
-    EXPECT_TRUE(diffuseIsWhite(screen, quad.data(), screen.stride, 4));
-
-    quad[3 * screen.stride + 19] = 0xFE; // alpha of the last vertex of four
-    EXPECT_FALSE(diffuseIsWhite(screen, quad.data(), screen.stride, 4));
-    EXPECT_TRUE(diffuseIsWhite(screen, quad.data(), screen.stride, 3));
-    EXPECT_TRUE(diffuseIsWhite(screen, quad.data() + 4 * screen.stride, screen.stride, 1));
-
-    const std::uint8_t noColours[12] = {};
-    EXPECT_TRUE(diffuseIsWhite(vertexLayoutOf(D3DFVF_XYZ), noColours, 12, 1));
 }
 
 TEST(GfxTranslation, PrimitiveCountsAndBlendFactors)
