@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace gfx {
+
 namespace {
 
 constexpr std::size_t kHeaderSize = 128; // "DDS " and the 124-byte header
@@ -206,3 +208,5 @@ bool decodeDds(const std::uint8_t* data, std::size_t size, Picture* picture, std
         decodeUncompressed(h, data + kHeaderSize, picture);
     return true;
 }
+
+} // namespace gfx

@@ -2,6 +2,8 @@
 
 #include "platform/gfx/device_core.h"
 
+namespace gfx {
+
 void DeviceCore::retireBuffer(GLuint name)
 {
     std::lock_guard<std::mutex> guard(retireMutex_);
@@ -75,3 +77,5 @@ void DeviceCore::setDevice(IDirect3DDevice9* device)
         samplers_.clear();
     }
 }
+
+} // namespace gfx

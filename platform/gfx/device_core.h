@@ -14,6 +14,8 @@
 
 class IDirect3DDevice9;
 
+namespace gfx {
+
 struct DeviceCore {
     std::mutex mutex; // the device lock: every device call and resource lock holds it
     GlContext context;
@@ -36,3 +38,5 @@ private:
     IDirect3DDevice9* device_ = nullptr;
     std::vector<GLuint> buffers_, textures_, framebuffers_, programs_, samplers_;
 };
+
+} // namespace gfx

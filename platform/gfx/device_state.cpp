@@ -4,6 +4,8 @@
 
 #include "platform/gfx/gl_device.h"
 
+namespace gfx {
+
 DeviceState GlDevice::captureState()
 {
     Lock lock(core_->mutex);
@@ -52,3 +54,5 @@ void restoreDeviceState(IDirect3DDevice9* device, const DeviceState& state)
 {
     static_cast<GlDevice*>(device)->restoreState(state);
 }
+
+} // namespace gfx

@@ -11,6 +11,8 @@
 #include "platform/gfx/ref_counted.h"
 #include "platform/gfx/render_states.h"
 
+namespace gfx {
+
 struct DeviceState {
     RenderStates states;
     D3DMATRIX world{}, view{}, projection{};
@@ -25,3 +27,5 @@ struct DeviceState {
 // The state of a device this layer made (the interface is always a GlDevice).
 DeviceState captureDeviceState(IDirect3DDevice9* device);
 void restoreDeviceState(IDirect3DDevice9* device, const DeviceState& state);
+
+} // namespace gfx

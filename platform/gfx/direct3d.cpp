@@ -6,7 +6,7 @@
 
 namespace {
 
-class Direct3D final : public RefCounted<IDirect3D9> {
+class Direct3D final : public gfx::RefCounted<IDirect3D9> {
 public:
     HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE, HWND hFocusWindow, DWORD,
                          D3DPRESENT_PARAMETERS* pPresentationParameters,
@@ -22,7 +22,7 @@ public:
         HWND window = pPresentationParameters->hDeviceWindow != nullptr
                           ? pPresentationParameters->hDeviceWindow
                           : hFocusWindow;
-        *ppReturnedDeviceInterface = GlDevice::create(window, pPresentationParameters);
+        *ppReturnedDeviceInterface = gfx::GlDevice::create(window, pPresentationParameters);
         return *ppReturnedDeviceInterface != nullptr ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
 };

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace gfx {
+
 enum class EffectParameterType { Texture, Matrix, Vector, Float };
 
 // Floats a parameter holds (16, 4, 1; none for a texture).
@@ -54,3 +56,5 @@ struct EffectDescription {
 // Reads an effect file. False when the text does not follow the format;
 // *error then says on which line and why ("line 7: ...").
 bool parseEffectFile(std::string_view text, EffectDescription* description, std::string* error);
+
+} // namespace gfx

@@ -10,19 +10,20 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    EffectDescription effect;
+    gfx::EffectDescription effect;
     std::string error;
-    if (!parseEffectFile(std::string_view(reinterpret_cast<const char*>(data), size), &effect, &error)) {
+    if (!gfx::parseEffectFile(std::string_view(reinterpret_cast<const char*>(data), size), &effect, &error)) {
         if (error.empty())
             __builtin_trap();
         return 0;
     }
     if (effect.passes.empty() || effect.technique.empty())
         __builtin_trap();
-    for (const EffectPass& pass : effect.passes) {
+    for (const gfx::EffectPass& pass : effect.passes) {
         if (pass.vertex.firstLine <= 0 || pass.fragment.firstLine <= 0)
             __builtin_trap();
-        if (effectVertexSource(effect, pass, "").empty() || effectFragmentSource(effect, pass, "").empty())
+        if (gfx::effectVertexSource(effect, pass, "").empty() ||
+            gfx::effectFragmentSource(effect, pass, "").empty())
             __builtin_trap();
     }
     return 0;

@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <optional>
 
+namespace gfx {
+
 namespace {
 
 struct NamedValue {
@@ -411,3 +413,5 @@ bool parseEffectFile(std::string_view text, EffectDescription* description, std:
         *description = std::move(read);
     return true;
 }
+
+} // namespace gfx

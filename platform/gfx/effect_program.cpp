@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace gfx {
+
 namespace {
 
 const char* glslTypeOf(EffectParameterType type)
@@ -172,3 +174,5 @@ void EffectProgram::bind(const std::vector<EffectParameter>& parameters,
     }
     glActiveTexture(GL_TEXTURE0);
 }
+
+} // namespace gfx

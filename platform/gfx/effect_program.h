@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace gfx {
+
 // What a parameter holds, and the GL sampler of a texture parameter.
 struct EffectParameterValue {
     std::array<float, 16> floats{}; // a matrix as the caller gave it, row by row
@@ -52,3 +54,5 @@ private:
     TargetConventionLocations conventions_;
     std::vector<GLint> locations_; // one per parameter; -1 where the code does not read it
 };
+
+} // namespace gfx

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace gfx {
+
 FixedFunctionKey::Bytes FixedFunctionKey::bytes() const
 {
     static_assert(sizeof(FixedFunctionKey) == sizeof(Bytes));
@@ -173,3 +175,5 @@ void FixedFunctionPrograms::destroy()
             glDeleteProgram(entry.program);
     programs_.clear();
 }
+
+} // namespace gfx

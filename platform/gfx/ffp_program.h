@@ -14,6 +14,8 @@
 #include <map>
 #include <string>
 
+namespace gfx {
+
 // Zeroed, then filled: every byte takes part in the comparison.
 struct FixedFunctionKey {
     std::uint8_t pretransformed = 0;
@@ -57,3 +59,5 @@ public:
 private:
     std::map<FixedFunctionKey::Bytes, FixedFunctionProgram> programs_;
 };
+
+} // namespace gfx

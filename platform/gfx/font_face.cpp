@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace gfx {
+
 namespace {
 
 struct PatternDeleter {
@@ -89,3 +91,5 @@ std::optional<FontFace> findFontFace(std::string_view family, int weight, bool i
         return describe(fallback.get(), false);
     return std::nullopt;
 }
+
+} // namespace gfx

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace gfx {
+
 // The player's text is Polish: a face must hold these letters.
 constexpr std::u32string_view kPolishLetters = U"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ";
 // The face used when the asked family is missing (fonts-dejavu-core); without
@@ -27,3 +29,5 @@ struct FontFace {
 // `config` null means fontconfig's current configuration.
 std::optional<FontFace> findFontFace(std::string_view family, int weight, bool italic,
                                      FcConfig* config = nullptr);
+
+} // namespace gfx

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace gfx {
+
 HRESULT deviceOfResource(DeviceCore& core, IDirect3DDevice9** ppDevice)
 {
     if (ppDevice == nullptr)
@@ -120,3 +122,5 @@ UINT IndexBuffer::index(UINT i) const
     std::memcpy(&value, at, 2);
     return value;
 }
+
+} // namespace gfx

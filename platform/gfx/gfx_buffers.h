@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace gfx {
+
 // The part both kinds share.
 class BufferStorage {
 public:
@@ -77,3 +79,5 @@ private:
 
 // The device of a resource, with a new reference, or D3DERR_INVALIDCALL.
 HRESULT deviceOfResource(DeviceCore& core, IDirect3DDevice9** ppDevice);
+
+} // namespace gfx

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace gfx {
+
 namespace {
 
 constexpr UINT kBytesPerPixel = 4;
@@ -218,3 +220,5 @@ HRESULT Surface::UnlockRect()
     locked_ = false;
     return D3D_OK;
 }
+
+} // namespace gfx

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace gfx {
+
 class Texture final : public RefCounted<IDirect3DTexture9> {
 public:
     Texture(std::shared_ptr<DeviceCore> core, UINT width, UINT height, UINT levels, DWORD usage,
@@ -87,3 +89,5 @@ private:
 
 // Levels of a full mipmap chain down to 1 x 1.
 UINT fullChainLevels(UINT width, UINT height);
+
+} // namespace gfx

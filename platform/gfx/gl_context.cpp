@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace gfx {
+
 namespace {
 
 constexpr int kRequiredGlVersion = 33; // epoxy's encoding of 3.3
@@ -95,3 +97,5 @@ void GlContext::dropCurrent()
     SDL_GL_MakeCurrent(window_, nullptr);
     owner_ = std::thread::id();
 }
+
+} // namespace gfx

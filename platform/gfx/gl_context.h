@@ -14,6 +14,8 @@
 
 struct SDL_Window;
 
+namespace gfx {
+
 class GlContext {
 public:
     // Makes a 3.3 core context on the window and leaves it current on the
@@ -62,3 +64,5 @@ public:
 private:
     GlContext& context_;
 };
+
+} // namespace gfx

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace gfx {
+
 namespace {
 
 // Set to 1 to make the device report no shaders, so that the fixed-function
@@ -338,3 +340,5 @@ HRESULT GlDevice::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT
     *ppSurface = new Surface(core_, Width, Height, Format);
     return D3D_OK;
 }
+
+} // namespace gfx

@@ -21,6 +21,8 @@
 #include <memory>
 #include <mutex>
 
+namespace gfx {
+
 class GlDevice final : public RefCounted<IDirect3DDevice9> {
 public:
     // A device on the window, or null when no GL 3.3 core context can be made.
@@ -132,3 +134,5 @@ private:
     GLuint sampler_ = 0;
     GLuint userBuffer_ = 0; // vertices given to DrawPrimitiveUP
 };
+
+} // namespace gfx

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace gfx {
+
 namespace {
 
 bool isPointList(DWORD primitiveType) { return primitiveType == D3DPT_POINTLIST; }
@@ -253,3 +255,5 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primitive
     glDrawArrays(shape.mode, 0, static_cast<GLsizei>(shape.vertexCount));
     return D3D_OK;
 }
+
+} // namespace gfx

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace gfx {
+
 HRESULT GlDevice::BeginScene()
 {
     Lock lock(core_->mutex);
@@ -160,3 +162,5 @@ HRESULT GlDevice::GetViewport(D3DVIEWPORT9* pViewport)
     *pViewport = viewport_;
     return D3D_OK;
 }
+
+} // namespace gfx

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace gfx {
+
 namespace {
 
 using Lock = std::unique_lock<std::mutex>;
@@ -226,6 +228,8 @@ void GlEffect::bind(const D3DVIEWPORT9& viewport)
         programs_[static_cast<std::size_t>(activePass_)].bind(description_.parameters, values_, viewport);
 }
 
+} // namespace gfx
+
 HRESULT D3DXCreateEffect(IDirect3DDevice9* pDevice, const void* pSrcData, UINT SrcDataLen,
                          const D3DXMACRO* pDefines, ID3DXInclude*, DWORD, ID3DXEffectPool* pPool,
                          ID3DXEffect** ppEffect, ID3DXBuffer** ppCompilationErrors)
@@ -237,18 +241,18 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* pDevice, const void* pSrcData, UINT S
     *ppEffect = nullptr;
     std::string defines;
     if (pDevice == nullptr || pSrcData == nullptr || SrcDataLen == 0 || pPool != nullptr ||
-        !defineLines(pDefines, &defines))
+        !gfx::defineLines(pDefines, &defines))
         return D3DERR_INVALIDCALL;
 
-    EffectDescription description;
+    gfx::EffectDescription description;
     std::string error;
-    if (!parseEffectFile(std::string_view(static_cast<const char*>(pSrcData), SrcDataLen), &description,
-                         &error))
-        return failCreation(D3DXERR_INVALIDDATA, error, ppCompilationErrors);
-    GlEffect* effect =
-        GlEffect::create(*static_cast<GlDevice*>(pDevice), std::move(description), defines, &error);
+    if (!gfx::parseEffectFile(std::string_view(static_cast<const char*>(pSrcData), SrcDataLen), &description,
+                              &error))
+        return gfx::failCreation(D3DXERR_INVALIDDATA, error, ppCompilationErrors);
+    gfx::GlEffect* effect =
+        gfx::GlEffect::create(*static_cast<gfx::GlDevice*>(pDevice), std::move(description), defines, &error);
     if (effect == nullptr)
-        return failCreation(E_FAIL, error, ppCompilationErrors);
+        return gfx::failCreation(E_FAIL, error, ppCompilationErrors);
     *ppEffect = effect;
     return D3D_OK;
 }

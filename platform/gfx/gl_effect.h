@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace gfx {
+
 class GlDevice;
 
 class GlEffect final : public RefCounted<ID3DXEffect>, private PassProgram {
@@ -56,3 +58,5 @@ private:
     int activePass_ = -1;              // guarded by the device lock
     std::optional<DeviceState> saved_; // from Begin with flags 0
 };
+
+} // namespace gfx

@@ -2,6 +2,8 @@
 
 #include "platform/gfx/gl_translate.h"
 
+namespace gfx {
+
 GLenum glBlendFactorOf(DWORD blend)
 {
     switch (blend) {
@@ -112,3 +114,5 @@ VertexLayout vertexLayoutOf(DWORD fvf)
     layout.valid = true;
     return layout;
 }
+
+} // namespace gfx

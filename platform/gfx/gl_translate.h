@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace gfx {
+
 // GL blend factor of a D3DBLEND value; GL_ONE for values we do not know.
 GLenum glBlendFactorOf(DWORD blend);
 GLenum glBlendEquationOf(DWORD blendOp);
@@ -34,3 +36,5 @@ struct VertexLayout {
     int texCoordOffset = -1;     // 2 floats of the first set; -1 when absent
 };
 VertexLayout vertexLayoutOf(DWORD fvf);
+
+} // namespace gfx

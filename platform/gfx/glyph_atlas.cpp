@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace gfx {
+
 namespace {
 
 constexpr UINT kGap = 1; // texels left empty around every glyph
@@ -86,3 +88,5 @@ bool GlyphAtlas::write(IDirect3DTexture9* texture, const GlyphBitmap& bitmap, co
     texture->UnlockRect(0);
     return true;
 }
+
+} // namespace gfx

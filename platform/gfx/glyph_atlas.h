@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace gfx {
+
 struct AtlasPlace {
     int page = -1; // -1: no texels (a blank)
     int x = 0, y = 0;
@@ -46,3 +48,5 @@ private:
     IDirect3DDevice9* device_;
     std::vector<Page> pages_;
 };
+
+} // namespace gfx

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace gfx {
+
 namespace {
 
 int ceilPixels(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
@@ -157,3 +159,5 @@ GlyphBitmap GlyphRasteriser::render(char32_t codePoint)
     trimToInk(&glyph);
     return glyph;
 }
+
+} // namespace gfx

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace gfx {
+
 struct GlyphBitmap {
     int left = 0; // first column, from the pen position
     int top = 0;  // first row, in rows above the baseline
@@ -52,3 +54,5 @@ private:
     bool embolden_ = false;
     int ascent_ = 0, descent_ = 0;
 };
+
+} // namespace gfx

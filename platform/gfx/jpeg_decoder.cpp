@@ -10,6 +10,8 @@
 
 #include <jpeglib.h>
 
+namespace gfx {
+
 namespace {
 
 struct ErrorManager {
@@ -80,3 +82,5 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, Picture* picture, st
         *error = errors.message[0] != '\0' ? errors.message : "JPEG not decodable";
     return decoded;
 }
+
+} // namespace gfx

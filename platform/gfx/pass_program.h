@@ -5,6 +5,8 @@
 
 #include "platform/gfx/d3d9_types.h"
 
+namespace gfx {
+
 class PassProgram {
 public:
     // Before the draw binds its target: makes the GL objects the pass needs
@@ -17,3 +19,5 @@ public:
 protected:
     ~PassProgram() = default;
 };
+
+} // namespace gfx

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace gfx {
+
 struct Picture {
     unsigned width = 0;
     unsigned height = 0;
@@ -31,3 +33,5 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, Picture* picture, st
 
 // Whichever of the three the bytes are.
 bool decodePicture(const std::uint8_t* data, std::size_t size, Picture* picture, std::string* error);
+
+} // namespace gfx

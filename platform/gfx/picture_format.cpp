@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace gfx {
+
 PictureFormat pictureFormatOf(const std::uint8_t* data, std::size_t size)
 {
     static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -25,3 +27,5 @@ bool decodePicture(const std::uint8_t* data, std::size_t size, Picture* picture,
     default: *error = "not a DDS, PNG or JPEG picture"; return false;
     }
 }
+
+} // namespace gfx

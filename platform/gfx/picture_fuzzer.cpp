@@ -8,9 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Picture picture;
+    gfx::Picture picture;
     std::string error;
-    if (decodePicture(data, size, &picture, &error) &&
+    if (gfx::decodePicture(data, size, &picture, &error) &&
         picture.bgra.size() != static_cast<std::size_t>(picture.width) * picture.height * 4)
         __builtin_trap();
     return 0;

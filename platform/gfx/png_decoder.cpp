@@ -5,6 +5,8 @@
 
 #include <png.h>
 
+namespace gfx {
+
 bool decodePng(const std::uint8_t* data, std::size_t size, Picture* picture, std::string* error)
 {
     png_image image{};
@@ -42,3 +44,5 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Picture* picture, std
     }
     return true;
 }
+
+} // namespace gfx

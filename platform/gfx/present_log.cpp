@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
+namespace gfx {
+
 namespace {
 
 constexpr const char* kPresentLogVariable = "LUMNIKA_GFX_PRESENT_LOG";
@@ -34,3 +36,5 @@ void recordPresent()
     std::fprintf(log, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
     std::fflush(log);
 }
+
+} // namespace gfx

@@ -4,4 +4,8 @@
 // The benchmarks read frame periods and the time to the first frame from it;
 // without the variable nothing is written and nothing else changes.
 
+namespace gfx {
+
 void recordPresent();
+
+} // namespace gfx

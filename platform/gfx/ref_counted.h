@@ -8,6 +8,8 @@
 #include <atomic>
 #include <utility>
 
+namespace gfx {
+
 template <class Interface> class RefCounted : public Interface {
 public:
     ULONG AddRef() override { return ++references_; }
@@ -65,3 +67,5 @@ private:
 
     T* object_ = nullptr;
 };
+
+} // namespace gfx

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace gfx {
+
 DWORD floatBits(float value)
 {
     DWORD bits;
@@ -149,3 +151,5 @@ std::uint32_t RenderStates::takeDirty()
     dirty_ = 0;
     return dirty;
 }
+
+} // namespace gfx

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace gfx {
+
 enum DirtyGroup : std::uint32_t {
     kDirtyBlend = 1u << 0,   // blending on/off, factors, operations, blend factor
     kDirtyRaster = 1u << 1,  // culling, fill mode, colour write mask
@@ -49,3 +51,5 @@ private:
 };
 
 DWORD floatBits(float value);
+
+} // namespace gfx

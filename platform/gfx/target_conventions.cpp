@@ -2,6 +2,8 @@
 
 #include "platform/gfx/target_conventions.h"
 
+namespace gfx {
+
 // Pre-transformed: x, y in target pixels (moved to GL's pixel centres by
 // gfxPixelToClip), rhw as 1 / w so that attributes are interpolated with
 // perspective; depth is unused, there is no depth buffer.
@@ -42,3 +44,5 @@ void uploadTargetConventions(const TargetConventionLocations& locations, const D
     if (locations.clipShift >= 0)
         glUniform2f(locations.clipShift, 2.0f * kPixelCentreShift / width, 2.0f * kPixelCentreShift / height);
 }
+
+} // namespace gfx

@@ -9,6 +9,8 @@
 
 #include <epoxy/gl.h>
 
+namespace gfx {
+
 // The classic device puts pixel centres at integer coordinates, GL at
 // integer + 0.5: every position moves by this much, in pixels, to the right
 // and down. It is a little less than half a pixel so that an edge at an
@@ -30,3 +32,5 @@ struct TargetConventionLocations {
 TargetConventionLocations targetConventionLocations(GLuint program);
 // Sets the uniforms for the viewport; the program must be in use.
 void uploadTargetConventions(const TargetConventionLocations& locations, const D3DVIEWPORT9& viewport);
+
+} // namespace gfx

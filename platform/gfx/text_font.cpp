@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace gfx {
+
 namespace {
 
 // Heights beyond this many pixels are refused: their glyphs would not fit
@@ -214,21 +216,23 @@ void TextFont::draw(const Layout& layout, int left, int top, D3DCOLOR color)
     restoreDeviceState(device, saved);
 }
 
+} // namespace gfx
+
 HRESULT D3DXCreateFontW(IDirect3DDevice9* pDevice, INT Height, UINT Width, UINT Weight, UINT, BOOL Italic,
                         DWORD, DWORD, DWORD, DWORD, LPCWSTR pFaceName, ID3DXFont** ppFont)
 {
     if (ppFont == nullptr)
         return D3DERR_INVALIDCALL;
     *ppFont = nullptr;
-    if (pDevice == nullptr || Height == 0 || Height < -kMaxHeight || Height > kMaxHeight)
+    if (pDevice == nullptr || Height == 0 || Height < -gfx::kMaxHeight || Height > gfx::kMaxHeight)
         return D3DERR_INVALIDCALL;
     if (Width != 0) {
         std::fprintf(stderr, "gfx: fonts of a set width (%u) are not supported\n", Width);
         return D3DERR_INVALIDCALL;
     }
-    TextFont* font =
-        TextFont::create(pDevice, Height, static_cast<int>(std::min(Weight, 1000u)), Italic != FALSE,
-                         pFaceName != nullptr ? std::u16string_view(pFaceName) : std::u16string_view());
+    gfx::TextFont* font =
+        gfx::TextFont::create(pDevice, Height, static_cast<int>(std::min(Weight, 1000u)), Italic != FALSE,
+                              pFaceName != nullptr ? std::u16string_view(pFaceName) : std::u16string_view());
     if (font == nullptr)
         return E_FAIL;
     *ppFont = font;

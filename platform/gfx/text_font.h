@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace gfx {
+
 class TextFont final : public RefCounted<ID3DXFont> {
 public:
     // Null, with a log line, when no face can be found or opened at that size.
@@ -61,3 +63,5 @@ private:
     std::unordered_map<char32_t, Glyph> glyphs_;
     int glyphsRendered_ = 0;
 };
+
+} // namespace gfx

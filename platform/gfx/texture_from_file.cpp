@@ -10,9 +10,9 @@
 namespace {
 
 // The next level down: each texel the average of up to 2 x 2 texels above.
-Picture halve(const Picture& above)
+gfx::Picture halve(const gfx::Picture& above)
 {
-    Picture below;
+    gfx::Picture below;
     below.width = above.width > 1 ? above.width / 2 : 1;
     below.height = above.height > 1 ? above.height / 2 : 1;
     below.bgra.resize(static_cast<std::size_t>(below.width) * below.height * 4);
@@ -34,7 +34,7 @@ Picture halve(const Picture& above)
     return below;
 }
 
-HRESULT fillLevel(IDirect3DTexture9* texture, UINT level, const Picture& picture)
+HRESULT fillLevel(IDirect3DTexture9* texture, UINT level, const gfx::Picture& picture)
 {
     D3DLOCKED_RECT locked{};
     const HRESULT result = texture->LockRect(level, &locked, nullptr, 0);
@@ -57,9 +57,9 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, const void*
     *ppTexture = nullptr;
     if (pDevice == nullptr || pSrcData == nullptr || SrcDataSize == 0)
         return D3DERR_INVALIDCALL;
-    Picture picture;
+    gfx::Picture picture;
     std::string error;
-    if (!decodePicture(static_cast<const std::uint8_t*>(pSrcData), SrcDataSize, &picture, &error)) {
+    if (!gfx::decodePicture(static_cast<const std::uint8_t*>(pSrcData), SrcDataSize, &picture, &error)) {
         std::fprintf(stderr, "gfx: picture not loaded: %s\n", error.c_str());
         return D3DXERR_INVALIDDATA;
     }

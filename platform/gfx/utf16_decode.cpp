@@ -2,6 +2,8 @@
 
 #include "platform/gfx/utf16_decode.h"
 
+namespace gfx {
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -30,3 +32,5 @@ std::u32string decodeUtf16(std::u16string_view text)
     }
     return points;
 }
+
+} // namespace gfx

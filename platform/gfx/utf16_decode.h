@@ -4,5 +4,9 @@
 #include <string>
 #include <string_view>
 
+namespace gfx {
+
 // A lone surrogate becomes U+FFFD.
 std::u32string decodeUtf16(std::u16string_view text);
+
+} // namespace gfx

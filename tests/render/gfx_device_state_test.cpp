@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+using gfx::captureDeviceState;
+using gfx::DeviceState;
+using gfx::restoreDeviceState;
+
 namespace {
 
 struct TexturedVertex {

@@ -8,6 +8,12 @@
 #include <ostream>
 #include <string>
 
+using gfx::EffectDescription;
+using gfx::EffectParameter;
+using gfx::EffectParameterType;
+using gfx::EffectPass;
+using gfx::parseEffectFile;
+
 namespace {
 
 constexpr const char* kGoodFile = R"(// Two passes.

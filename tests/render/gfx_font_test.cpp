@@ -12,6 +12,11 @@
 #include <string>
 #include <thread>
 
+using gfx::FontFace;
+using gfx::GlyphBitmap;
+using gfx::GlyphRasteriser;
+using gfx::TextFont;
+
 namespace {
 
 constexpr D3DCOLOR kBackground = 0xFF102030;

@@ -10,6 +10,13 @@
 #include <cmath>
 #include <filesystem>
 
+using gfx::decodeUtf16;
+using gfx::findFontFace;
+using gfx::FontFace;
+using gfx::GlyphBitmap;
+using gfx::GlyphRasteriser;
+using gfx::kFallbackFamily;
+
 namespace {
 
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }

@@ -10,6 +10,12 @@
 #include <cmath>
 #include <string>
 
+using gfx::colorToFloats;
+using gfx::glBlendFactorOf;
+using gfx::primitiveShape;
+using gfx::VertexLayout;
+using gfx::vertexLayoutOf;
+
 namespace {
 
 static_assert(D3DTS_WORLD == 256);
