@@ -174,16 +174,17 @@ bool PlayerWindow::onButtonClick(int x, int y)
     const ClickZone zone = clickZoneAt({x, y});
     if (zone == ClickZone::None)
         return false;
-    boost::mutex::scoped_lock lock(RenderMutex);
+    PlayerCommand command = PlayerCommand::None;
     switch (zone) {
-    case ClickZone::Previous: audio.previousTrack(); break;
-    case ClickZone::Next: audio.nextTrack(); break;
-    case ClickZone::Stop: audio.stop(); break;
-    case ClickZone::Pause: audio.pause(); break;
-    case ClickZone::Play: audio.play(); break;
+    case ClickZone::Previous: command = PlayerCommand::Previous; break;
+    case ClickZone::Next: command = PlayerCommand::Next; break;
+    case ClickZone::Stop: command = PlayerCommand::Stop; break;
+    case ClickZone::Pause: command = PlayerCommand::Pause; break;
+    case ClickZone::Play: command = PlayerCommand::Play; break;
     case ClickZone::Swallowed:
     case ClickZone::None: break;
     }
+    runPlayerCommand(audio, command);
     return true;
 }
 
