@@ -6,6 +6,7 @@
 // objects have gone with the context and nothing is retired any more.
 
 #include "platform/gfx/gl_context.h"
+#include "platform/gfx/shader_compiler.h"
 
 #include <epoxy/gl.h>
 
@@ -19,6 +20,7 @@ namespace gfx {
 struct DeviceCore {
     std::mutex mutex; // the device lock: every device call and resource lock holds it
     GlContext context;
+    ShaderCompiler shaderCompiler;
 
     // Names of GL objects to delete the next time the context is held.
     void retireBuffer(GLuint name);

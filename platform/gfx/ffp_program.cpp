@@ -150,7 +150,7 @@ std::string fixedFunctionFragmentSource(const FixedFunctionKey& key)
     return s;
 }
 
-const FixedFunctionProgram& FixedFunctionPrograms::get(const FixedFunctionKey& key)
+const FixedFunctionProgram& FixedFunctionPrograms::get(const FixedFunctionKey& key, ShaderCompiler& compiler)
 {
     const FixedFunctionKey::Bytes packed = key.bytes();
     auto found = programs_.find(packed);
@@ -158,6 +158,7 @@ const FixedFunctionProgram& FixedFunctionPrograms::get(const FixedFunctionKey& k
         return found->second;
     FixedFunctionProgram entry;
     entry.program = linkProgram(key);
+    compiler.compiled();
     if (entry.program != 0) {
         entry.worldViewProjection = glGetUniformLocation(entry.program, "worldViewProjection");
         entry.conventions = targetConventionLocations(entry.program);

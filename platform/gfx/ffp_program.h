@@ -5,6 +5,7 @@
 // first use and cached.
 
 #include "platform/gfx/d3d9_types.h"
+#include "platform/gfx/shader_compiler.h"
 #include "platform/gfx/target_conventions.h"
 
 #include <epoxy/gl.h>
@@ -52,7 +53,8 @@ struct FixedFunctionProgram {
 class FixedFunctionPrograms {
 public:
     // The program of a key; program 0 when it does not compile (logged once).
-    const FixedFunctionProgram& get(const FixedFunctionKey& key);
+    // A new program is reported to the compiler.
+    const FixedFunctionProgram& get(const FixedFunctionKey& key, ShaderCompiler& compiler);
     // Deletes every program; the context must be current.
     void destroy();
 

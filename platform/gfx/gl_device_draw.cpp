@@ -112,7 +112,7 @@ void GlDevice::applyProgram(DWORD primitiveType, const VertexLayout& layout)
     key.alphaOp = static_cast<std::uint8_t>(states_.stage0(D3DTSS_ALPHAOP));
     key.alphaArg1 = static_cast<std::uint8_t>(states_.stage0(D3DTSS_ALPHAARG1));
     key.alphaArg2 = static_cast<std::uint8_t>(states_.stage0(D3DTSS_ALPHAARG2));
-    const FixedFunctionProgram& program = programs_.get(key);
+    const FixedFunctionProgram& program = programs_.get(key, core_->shaderCompiler);
     glUseProgram(program.program);
     if (program.program == 0)
         return;
@@ -189,6 +189,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
         return D3DERR_INVALIDCALL;
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
+    core_->shaderCompiler.releaseWhenIdle();
     applyTarget();
     applyStates(PrimitiveType, layout);
     const VertexSource source{stream_->storage().glBuffer(GL_ARRAY_BUFFER), streamOffset_, streamStride_};
@@ -218,6 +219,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
 
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
+    core_->shaderCompiler.releaseWhenIdle();
     applyTarget();
     applyStates(PrimitiveType, layout);
     const VertexSource source{stream_->storage().glBuffer(GL_ARRAY_BUFFER), streamOffset_, streamStride_};
@@ -246,6 +248,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primitive
 
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
+    core_->shaderCompiler.releaseWhenIdle();
     applyTarget();
     applyStates(PrimitiveType, layout);
     glBindBuffer(GL_ARRAY_BUFFER, userBuffer_);

@@ -1,9 +1,11 @@
-// Device creation, capabilities, render targets across frames and the hand-
-// over of the context between threads, on a real GL context.
+// Device creation, capabilities, render targets across frames, programs
+// made after the compiler was given back and the hand-over of the context
+// between threads, on a real GL context.
 
 #include "support/device_fixture.h"
 
 #include "platform/gfx/dxerr.h"
+#include "platform/gfx/shader_compiler.h"
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xutil.h>
@@ -260,6 +262,29 @@ TEST_F(GfxDevice, ACallFromAnotherThreadWaitsForTheSceneToEnd)
     EXPECT_TRUE(sceneEnded);
     renderThread.join();
     EXPECT_EQ(0xFF123456u, readTarget().at(10, 10));
+}
+
+// The compiler's memory goes once no program has been made for a while;
+// programs made after that compile and draw as before.
+TEST_F(GfxDevice, ProgramsMadeAfterTheCompilerWasGivenBackDrawAsBefore)
+{
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    selectDiffuse(device_);
+    drawQuad(0, 0, 32, 32, 0xFFFF0000);
+    std::this_thread::sleep_for(gfx::ShaderCompiler::kIdleBeforeRelease + std::chrono::milliseconds(50));
+    drawQuad(0, 0, 32, 32, 0xFFFF0000); // the compiler goes here
+
+    IDirect3DTexture9* texture =
+        makeTexture(32, 32, [](UINT x, UINT) { return x < 16 ? 0xFF00FF00u : 0xFF0000FFu; });
+    device_->SetTexture(0, texture);
+    selectTexture(device_); // a stage set up not drawn before: a new program
+    drawQuad(100, 0, 132, 32, 0xFFFFFFFF);
+    device_->SetTexture(0, nullptr);
+    const Image frame = readTarget();
+    EXPECT_EQ(0xFFFF0000u, frame.at(10, 10));
+    EXPECT_EQ(0xFF00FF00u, frame.at(105, 10));
+    EXPECT_EQ(0xFF0000FFu, frame.at(125, 10));
+    EXPECT_EQ(0u, texture->Release());
 }
 
 TEST_F(GfxDevice, DrawsOutsideTheBuffersAreRefused)
