@@ -90,11 +90,30 @@ HRESULT Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* p
 {
     if (pLockedRect == nullptr || Level >= levelCount() || isRenderTarget())
         return D3DERR_INVALIDCALL;
-    std::lock_guard<std::mutex> guard(core_->mutex);
-    if (!lockedRectangle(levels_[Level], width(Level), height(Level), pRect, pLockedRect))
+    std::unique_lock<std::mutex> lock(core_->mutex);
+    if (!holdPixels(Level, lock) ||
+        !lockedRectangle(levels_[Level], width(Level), height(Level), pRect, pLockedRect))
         return D3DERR_INVALIDCALL;
     ++lockedLevels_;
     return D3D_OK;
+}
+
+bool Texture::holdPixels(UINT level, std::unique_lock<std::mutex>& lock)
+{
+    std::vector<std::uint8_t>& pixels = levels_[level];
+    if (!pixels.empty())
+        return true;
+    if (texture_ == 0 || !core_->context.valid())
+        return false;
+    GlScope scope(core_->context, lock);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    pixels.resize(static_cast<std::size_t>(width(level)) * height(level) * kBytesPerPixel);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return true;
 }
 
 HRESULT Texture::UnlockRect(UINT Level)
@@ -126,11 +145,18 @@ GLuint Texture::glTexture()
     // time. Eight bits a channel either way. X8R8G8B8 stays sized, as a view
     // that swizzles its alpha is not taken on Mesa's fast paths.
     const GLint internalFormat = format_ == D3DFMT_X8R8G8B8 ? GL_RGBA8 : GL_RGBA;
+    // A level without pixels in memory is in GL already and stays as it is.
+    // Once up, a level's pixels leave memory, unless a lock is open: they may
+    // be being written, and go up again after the unlock.
     for (UINT level = 0; level < levelCount(); ++level) {
+        if (!isRenderTarget() && levels_[level].empty())
+            continue;
         const void* pixels = isRenderTarget() ? nullptr : levels_[level].data();
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), internalFormat,
                      static_cast<GLsizei>(width(level)), static_cast<GLsizei>(height(level)), 0, GL_BGRA,
                      GL_UNSIGNED_BYTE, pixels);
+        if (lockedLevels_ == 0 && !isRenderTarget())
+            std::vector<std::uint8_t>().swap(levels_[level]);
     }
     changed_ = false;
     return texture_;

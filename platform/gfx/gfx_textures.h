@@ -1,10 +1,10 @@
 #pragma once
 // Textures and surfaces. Every texture is an eight-bit RGBA texture filled
-// from B, G, R, A bytes, row 0 at the top. Ordinary textures keep their
-// pixels in memory (locked and written there, uploaded at the next draw that
-// samples them); render targets live only in GL, behind a framebuffer
-// object, with row 0 of the GL texture as the top row of the picture, like
-// every target.
+// from B, G, R, A bytes, row 0 at the top. An ordinary texture is locked and
+// written in memory and uploaded at the next draw that samples it; once
+// uploaded its pixels live only in GL, and a later lock reads the level back
+// first. Render targets live only in GL, behind a framebuffer object, with
+// row 0 of the GL texture as the top row of the picture, like every target.
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/device_core.h"
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace gfx {
@@ -44,13 +45,18 @@ public:
 
 private:
     void attachUntestedDepth();
+    // Makes sure a level's pixels are in memory, reading them back from GL
+    // when they were uploaded; false when that is no longer possible.
+    bool holdPixels(UINT level, std::unique_lock<std::mutex>& lock);
 
     std::shared_ptr<DeviceCore> core_;
     UINT width_, height_;
     DWORD usage_;
     D3DFORMAT format_;
     D3DPOOL pool_;
-    std::vector<std::vector<std::uint8_t>> levels_; // pixels of ordinary textures; empty for targets
+    // Pixels of the levels of an ordinary texture while they are not (or not
+    // yet again) in GL; a level that has been uploaded is empty. None for targets.
+    std::vector<std::vector<std::uint8_t>> levels_;
     int lockedLevels_ = 0;
     bool changed_ = true;
     GLuint texture_ = 0;

@@ -1,6 +1,7 @@
-// Device creation, capabilities, render targets across frames, programs
-// made after the compiler was given back and the hand-over of the context
-// between threads, on a real GL context.
+// Device creation, capabilities, render targets across frames, textures
+// locked after they were drawn, programs made after the compiler was given
+// back and the hand-over of the context between threads, on a real GL
+// context.
 
 #include "support/device_fixture.h"
 
@@ -262,6 +263,64 @@ TEST_F(GfxDevice, ACallFromAnotherThreadWaitsForTheSceneToEnd)
     EXPECT_TRUE(sceneEnded);
     renderThread.join();
     EXPECT_EQ(0xFF123456u, readTarget().at(10, 10));
+}
+
+// Once drawn, a texture's pixels live in GL only: a lock reads the level back
+// (the bytes as written, alpha too where the format ignores it), and what it
+// writes shows at the next draw.
+TEST_F(GfxDevice, ATextureLockedAfterItWasDrawnGivesItsPixelsBackAndShowsWhatIsWritten)
+{
+    // Texel (x, y) of level 0 or 1, and the texels of a level that differ.
+    const auto texel = [](UINT level, UINT x, UINT y) {
+        return level == 0 ? 0x40000011u | (x * 8) << 16 | (y * 8) << 8
+                          : 0x80000022u | (y * 16) << 16 | x << 8;
+    };
+    const auto wrongTexels = [&](IDirect3DTexture9* texture, UINT level) {
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(D3D_OK, texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY));
+        int wrong = 0;
+        for (UINT y = 0; y < 32u >> level; ++y)
+            for (UINT x = 0; x < 32u >> level; ++x)
+                wrong += static_cast<const std::uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] !=
+                         texel(level, x, y);
+        texture->UnlockRect(level);
+        return wrong;
+    };
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    selectTexture(device_);
+    for (const D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+        SCOPED_TRACE(format == D3DFMT_A8R8G8B8 ? "A8R8G8B8" : "X8R8G8B8");
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(D3D_OK, device_->CreateTexture(32, 32, 2, 0, format, D3DPOOL_MANAGED, &texture, nullptr));
+        for (UINT level = 0; level < 2; ++level) {
+            D3DLOCKED_RECT locked{};
+            ASSERT_EQ(D3D_OK, texture->LockRect(level, &locked, nullptr, 0));
+            for (UINT y = 0; y < 32u >> level; ++y)
+                for (UINT x = 0; x < 32u >> level; ++x)
+                    static_cast<std::uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] = texel(level, x, y);
+            ASSERT_EQ(D3D_OK, texture->UnlockRect(level));
+        }
+        device_->SetTexture(0, texture);
+        drawQuad(0, 0, 32, 32, 0xFFFFFFFF);
+        EXPECT_EQ(0, wrongTexels(texture, 0));
+        EXPECT_EQ(0, wrongTexels(texture, 1));
+
+        const RECT square{8, 8, 16, 16};
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(D3D_OK, texture->LockRect(0, &locked, &square, 0));
+        for (int y = 0; y < 8; ++y)
+            std::memset(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, 0xFF, 8 * 4);
+        ASSERT_EQ(D3D_OK, texture->UnlockRect(0));
+        drawQuad(0, 0, 32, 32, 0xFFFFFFFF);
+        device_->SetTexture(0, nullptr);
+
+        const Image frame = readTarget();
+        const D3DCOLOR opaque = format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+        EXPECT_EQ(0xFFFFFFFFu, frame.at(10, 12));
+        EXPECT_EQ(texel(0, 2, 3) | opaque, frame.at(2, 3));
+        EXPECT_EQ(texel(0, 20, 30) | opaque, frame.at(20, 30));
+        EXPECT_EQ(0u, texture->Release());
+    }
 }
 
 // The compiler's memory goes once no program has been made for a while;
