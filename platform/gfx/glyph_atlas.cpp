@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace gfx {
 
@@ -22,19 +23,64 @@ GlyphAtlas::~GlyphAtlas()
 
 bool GlyphAtlas::addFirstPage() { return addPage(kPageSize, kPageSize); }
 
+// A page for a glyph larger than kPageSize is made at its full size at once.
 bool GlyphAtlas::addPage(UINT width, UINT height)
 {
     Page page;
     page.width = width;
     page.height = height;
+    page.textureHeight = height > kPageSize ? height : kFirstRows;
+    page.texture = makeTexture(width, page.textureHeight);
+    if (page.texture == nullptr)
+        return false;
+    pages_.push_back(page);
+    return true;
+}
+
+IDirect3DTexture9* GlyphAtlas::makeTexture(UINT width, UINT height)
+{
+    IDirect3DTexture9* texture = nullptr;
     const HRESULT result =
-        device_->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &page.texture, nullptr);
+        device_->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
     if (FAILED(result)) {
         std::fprintf(stderr, "gfx: no glyph texture of %u x %u (0x%08X)\n", width, height,
                      static_cast<unsigned>(result));
+        return nullptr;
+    }
+    return texture;
+}
+
+// Heights stay powers of two times kFirstRows, so a glyph's texture
+// coordinates only ever change by a power of two and sample the same texels.
+bool GlyphAtlas::grow(Page& page, UINT rows)
+{
+    UINT height = page.textureHeight;
+    while (height < rows)
+        height *= 2;
+    if (height == page.textureHeight)
+        return true;
+    IDirect3DTexture9* texture = makeTexture(page.width, height);
+    if (texture == nullptr)
+        return false;
+    D3DLOCKED_RECT from{}, to{};
+    if (FAILED(page.texture->LockRect(0, &from, nullptr, D3DLOCK_READONLY))) {
+        texture->Release();
         return false;
     }
-    pages_.push_back(page);
+    if (FAILED(texture->LockRect(0, &to, nullptr, 0))) {
+        page.texture->UnlockRect(0);
+        texture->Release();
+        return false;
+    }
+    for (UINT y = 0; y < page.textureHeight; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(to.pBits) + y * to.Pitch,
+                    static_cast<const std::uint8_t*>(from.pBits) + y * from.Pitch,
+                    static_cast<std::size_t>(page.width) * 4);
+    texture->UnlockRect(0);
+    page.texture->UnlockRect(0);
+    page.texture->Release();
+    page.texture = texture;
+    page.textureHeight = height;
     return true;
 }
 
@@ -46,6 +92,8 @@ bool GlyphAtlas::reserve(Page& page, UINT width, UINT height, AtlasPlace* place)
         page.rowHeight = 0;
     }
     if (page.rowX + width > page.width || page.rowY + height > page.height)
+        return false;
+    if (!grow(page, page.rowY + height))
         return false;
     place->x = static_cast<int>(page.rowX + kGap);
     place->y = static_cast<int>(page.rowY + kGap);

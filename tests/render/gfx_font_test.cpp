@@ -259,6 +259,21 @@ TEST_F(GfxFont, GlyphsAreRenderedOnceAndDrawnFromTheAtlasAfterwards)
     EXPECT_EQ(before + 5 + 5, text->glyphsRendered()); // Ź, W, I, Ę, K
 }
 
+// A page's texture grows as its rows fill up: glyphs placed before keep their
+// texels and, with texture coordinates scaled by the growth, their pixels.
+TEST_F(GfxFont, GlyphsDrawTheSameAfterTheirPageHasGrown)
+{
+    ID3DXFont* font = makeFont(-24, u"DejaVu Sans");
+    ASSERT_NE(nullptr, font);
+    const Image before = drawText(font, u"Ś L A D");
+    // Rows of 24-pixel glyphs, several times the page's first height.
+    std::u16string every = u"ĄĆĘŁŃÓŚŹŻąćęłńóśźż";
+    for (char16_t letter = u'!'; letter <= u'~'; ++letter)
+        every += letter;
+    drawText(font, every.c_str());
+    EXPECT_EQ(before.pixels, drawText(font, u"Ś L A D").pixels);
+}
+
 TEST_F(GfxFont, MadeOnThisThreadAndDrawnOnTheRenderThread)
 {
     ID3DXFont* font = makeFont(-14, u"Trebuchet MS");
