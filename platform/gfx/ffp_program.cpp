@@ -74,10 +74,10 @@ GLuint compileShader(GLenum type, const std::string& source)
     return shader;
 }
 
-GLuint linkProgram(const FixedFunctionKey& key)
+GLuint linkProgram(const std::string& vertexSource, const std::string& fragmentSource)
 {
-    const GLuint vertex = compileShader(GL_VERTEX_SHADER, fixedFunctionVertexSource(key));
-    const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, fixedFunctionFragmentSource(key));
+    const GLuint vertex = compileShader(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
     GLuint program = 0;
     if (vertex != 0 && fragment != 0) {
         program = glCreateProgram();
@@ -156,24 +156,31 @@ const FixedFunctionProgram& FixedFunctionPrograms::get(const FixedFunctionKey& k
     auto found = programs_.find(packed);
     if (found != programs_.end())
         return found->second;
-    FixedFunctionProgram entry;
-    entry.program = linkProgram(key);
-    compiler.compiled();
-    if (entry.program != 0) {
-        entry.worldViewProjection = glGetUniformLocation(entry.program, "worldViewProjection");
-        entry.conventions = targetConventionLocations(entry.program);
-        entry.pointSize = glGetUniformLocation(entry.program, "pointSize");
-        entry.textureFactor = glGetUniformLocation(entry.program, "textureFactor");
-        entry.stageTexture = glGetUniformLocation(entry.program, "stageTexture");
+    const std::string vertex = fixedFunctionVertexSource(key);
+    const std::string fragment = fixedFunctionFragmentSource(key);
+    auto same = bySource_.find(vertex + fragment);
+    if (same == bySource_.end()) {
+        FixedFunctionProgram entry;
+        entry.program = linkProgram(vertex, fragment);
+        compiler.compiled();
+        if (entry.program != 0) {
+            entry.worldViewProjection = glGetUniformLocation(entry.program, "worldViewProjection");
+            entry.conventions = targetConventionLocations(entry.program);
+            entry.pointSize = glGetUniformLocation(entry.program, "pointSize");
+            entry.textureFactor = glGetUniformLocation(entry.program, "textureFactor");
+            entry.stageTexture = glGetUniformLocation(entry.program, "stageTexture");
+        }
+        same = bySource_.emplace(vertex + fragment, entry).first;
     }
-    return programs_.emplace(packed, entry).first->second;
+    return programs_.emplace(packed, same->second).first->second;
 }
 
 void FixedFunctionPrograms::destroy()
 {
-    for (auto& [packed, entry] : programs_)
+    for (auto& [source, entry] : bySource_)
         if (entry.program != 0)
             glDeleteProgram(entry.program);
+    bySource_.clear();
     programs_.clear();
 }
 

@@ -50,6 +50,9 @@ struct FixedFunctionProgram {
     GLint stageTexture = -1;
 };
 
+// Keys whose stage reads the same (CURRENT and DIFFUSE are one at stage 0,
+// arguments an operation ignores) share one program: each linked program
+// costs the driver a few hundred kilobytes.
 class FixedFunctionPrograms {
 public:
     // The program of a key; program 0 when it does not compile (logged once).
@@ -60,6 +63,7 @@ public:
 
 private:
     std::map<FixedFunctionKey::Bytes, FixedFunctionProgram> programs_;
+    std::map<std::string, FixedFunctionProgram> bySource_; // vertex then fragment source
 };
 
 } // namespace gfx

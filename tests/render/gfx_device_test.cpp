@@ -6,6 +6,7 @@
 #include "support/device_fixture.h"
 
 #include "platform/gfx/dxerr.h"
+#include "platform/gfx/ffp_program.h"
 #include "platform/gfx/shader_compiler.h"
 
 #include <SDL2/SDL_syswm.h>
@@ -344,6 +345,30 @@ TEST_F(GfxDevice, ProgramsMadeAfterTheCompilerWasGivenBackDrawAsBefore)
     EXPECT_EQ(0xFF00FF00u, frame.at(105, 10));
     EXPECT_EQ(0xFF0000FFu, frame.at(125, 10));
     EXPECT_EQ(0u, texture->Release());
+}
+
+// Stage set-ups that read the same make one program between them.
+TEST_F(GfxDevice, StageSetUpsThatReadTheSameShareOneProgram)
+{
+    ASSERT_EQ(D3D_OK, device_->BeginScene()); // the context stays on this thread
+    gfx::FixedFunctionPrograms programs;
+    gfx::ShaderCompiler compiler;
+    gfx::FixedFunctionKey current{};
+    current.textureBound = 1;
+    current.colorOp = current.alphaOp = D3DTOP_MODULATE;
+    current.colorArg1 = current.alphaArg1 = D3DTA_TEXTURE;
+    current.colorArg2 = current.alphaArg2 = D3DTA_CURRENT;
+    gfx::FixedFunctionKey diffuse = current; // CURRENT is the vertex colour at stage 0
+    diffuse.colorArg2 = diffuse.alphaArg2 = D3DTA_DIFFUSE;
+    gfx::FixedFunctionKey selected = current;
+    selected.colorOp = D3DTOP_SELECTARG1;
+
+    const GLuint shared = programs.get(current, compiler).program;
+    EXPECT_NE(0u, shared);
+    EXPECT_EQ(shared, programs.get(diffuse, compiler).program);
+    EXPECT_NE(shared, programs.get(selected, compiler).program);
+    programs.destroy();
+    EXPECT_EQ(D3D_OK, device_->EndScene());
 }
 
 TEST_F(GfxDevice, DrawsOutsideTheBuffersAreRefused)
