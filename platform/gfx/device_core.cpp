@@ -2,6 +2,8 @@
 
 #include "platform/gfx/device_core.h"
 
+#include <algorithm>
+
 namespace gfx {
 
 void DeviceCore::retireBuffer(GLuint name)
@@ -57,6 +59,22 @@ void DeviceCore::deleteRetired()
     buffers_.clear();
     programs_.clear();
     samplers_.clear();
+}
+
+GLuint DeviceCore::untestedDepth(GLsizei width, GLsizei height)
+{
+    if (depth_ != 0 && width <= depthWidth_ && height <= depthHeight_)
+        return depth_;
+    // A deleted texture lives on in the framebuffers it is attached to.
+    glDeleteTextures(1, &depth_);
+    depthWidth_ = std::max(width, depthWidth_);
+    depthHeight_ = std::max(height, depthHeight_);
+    glGenTextures(1, &depth_);
+    glBindTexture(GL_TEXTURE_2D, depth_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, depthWidth_, depthHeight_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
+    return depth_;
 }
 
 IDirect3DDevice9* DeviceCore::device()

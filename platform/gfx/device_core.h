@@ -31,6 +31,13 @@ struct DeviceCore {
     // Deletes what was retired; the context must be current.
     void deleteRetired();
 
+    // A depth texture at least `width` x `height` for a target to carry
+    // untested (see Texture::attachUntestedDepth). Every target shares the
+    // one made for the largest so far: no draw tests or writes it, and a
+    // framebuffer spans the overlap of its attachments, the target's size.
+    // The context must be current; making one changes the bound texture.
+    GLuint untestedDepth(GLsizei width, GLsizei height);
+
     // The device, for IDirect3DResource9::GetDevice; null once it has gone.
     IDirect3DDevice9* device();
     void setDevice(IDirect3DDevice9* device);
@@ -39,6 +46,8 @@ private:
     std::mutex retireMutex_; // taken alone or inside `mutex`, never around it
     IDirect3DDevice9* device_ = nullptr;
     std::vector<GLuint> buffers_, textures_, framebuffers_, programs_, samplers_;
+    GLuint depth_ = 0; // the shared untested depth texture; GL keeps an old one while attached
+    GLsizei depthWidth_ = 0, depthHeight_ = 0;
 };
 
 } // namespace gfx

@@ -57,7 +57,6 @@ Texture::~Texture()
 {
     core_->retireFramebuffer(framebuffer_);
     core_->retireTexture(texture_);
-    core_->retireTexture(depth_);
 }
 
 UINT Texture::width(UINT level) const { return std::max(1u, width_ >> level); }
@@ -186,15 +185,11 @@ GLuint Texture::glFramebuffer()
 // that has no depth buffer on a faster path of its own, which puts some
 // blended or fractionally placed quads on other pixels than its general path
 // does (and in Mesa 22 leaves some out). A depth buffer that no draw ever
-// tests keeps every target on the general path; its memory is never touched.
+// tests keeps every target on the general path; all targets share one.
 void Texture::attachUntestedDepth()
 {
-    glGenTextures(1, &depth_);
-    glBindTexture(GL_TEXTURE_2D, depth_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, static_cast<GLsizei>(width_),
-                 static_cast<GLsizei>(height_), 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+    const GLuint depth = core_->untestedDepth(static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
 }
 
 Surface::Surface(Texture* texture, UINT level) : texture_(texture), level_(level) {}

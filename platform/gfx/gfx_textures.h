@@ -61,7 +61,6 @@ private:
     bool changed_ = true;
     GLuint texture_ = 0;
     GLuint framebuffer_ = 0;
-    GLuint depth_ = 0; // of a target: never tested (attachUntestedDepth)
 };
 
 class Surface final : public RefCounted<IDirect3DSurface9> {
