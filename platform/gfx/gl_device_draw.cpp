@@ -189,7 +189,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
         return D3DERR_INVALIDCALL;
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
-    core_->shaderCompiler.releaseWhenIdle();
+    core_->shaderCompiler.trimWhenIdle();
     applyTarget();
     applyStates(PrimitiveType, layout);
     const VertexSource source{stream_->storage().glBuffer(GL_ARRAY_BUFFER), streamOffset_, streamStride_};
@@ -219,7 +219,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
 
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
-    core_->shaderCompiler.releaseWhenIdle();
+    core_->shaderCompiler.trimWhenIdle();
     applyTarget();
     applyStates(PrimitiveType, layout);
     const VertexSource source{stream_->storage().glBuffer(GL_ARRAY_BUFFER), streamOffset_, streamStride_};
@@ -248,7 +248,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primitive
 
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
-    core_->shaderCompiler.releaseWhenIdle();
+    core_->shaderCompiler.trimWhenIdle();
     applyTarget();
     applyStates(PrimitiveType, layout);
     glBindBuffer(GL_ARRAY_BUFFER, userBuffer_);

@@ -1,6 +1,6 @@
-// The table of built-in functions lies in the middle of the heap, which
-// glibc gives back to the system only when asked: the release is followed by
-// a trim, which also returns whatever else has been freed since.
+// The table lies in the middle of the heap, which glibc gives back to the
+// system only when asked: the trim also returns whatever else has been freed
+// since the last one.
 
 #include "platform/gfx/shader_compiler.h"
 
@@ -11,17 +11,17 @@ namespace gfx {
 
 void ShaderCompiler::compiled()
 {
-    holding_ = true;
+    glReleaseShaderCompiler();
+    trimDue_ = true;
     lastCompile_ = std::chrono::steady_clock::now();
 }
 
-void ShaderCompiler::releaseWhenIdle()
+void ShaderCompiler::trimWhenIdle()
 {
-    if (!holding_ || std::chrono::steady_clock::now() - lastCompile_ < kIdleBeforeRelease)
+    if (!trimDue_ || std::chrono::steady_clock::now() - lastCompile_ < kIdleBeforeTrim)
         return;
-    glReleaseShaderCompiler();
     malloc_trim(0);
-    holding_ = false;
+    trimDue_ = false;
 }
 
 } // namespace gfx

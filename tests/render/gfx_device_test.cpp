@@ -324,21 +324,20 @@ TEST_F(GfxDevice, ATextureLockedAfterItWasDrawnGivesItsPixelsBackAndShowsWhatIsW
     }
 }
 
-// The compiler's memory goes once no program has been made for a while;
-// programs made after that compile and draw as before.
+// The compiler's memory goes after every program made; programs made after
+// that compile and draw as before.
 TEST_F(GfxDevice, ProgramsMadeAfterTheCompilerWasGivenBackDrawAsBefore)
 {
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     selectDiffuse(device_);
     drawQuad(0, 0, 32, 32, 0xFFFF0000);
-    std::this_thread::sleep_for(gfx::ShaderCompiler::kIdleBeforeRelease + std::chrono::milliseconds(50));
-    drawQuad(0, 0, 32, 32, 0xFFFF0000); // the compiler goes here
-
     IDirect3DTexture9* texture =
         makeTexture(32, 32, [](UINT x, UINT) { return x < 16 ? 0xFF00FF00u : 0xFF0000FFu; });
     device_->SetTexture(0, texture);
     selectTexture(device_); // a stage set up not drawn before: a new program
     drawQuad(100, 0, 132, 32, 0xFFFFFFFF);
+    std::this_thread::sleep_for(gfx::ShaderCompiler::kIdleBeforeTrim + std::chrono::milliseconds(50));
+    drawQuad(100, 0, 132, 32, 0xFFFFFFFF); // the heap is trimmed here
     device_->SetTexture(0, nullptr);
     const Image frame = readTarget();
     EXPECT_EQ(0xFFFF0000u, frame.at(10, 10));
