@@ -78,6 +78,9 @@ void GlDevice::initialiseGl()
     glBindVertexArray(vertexArray_);
     glGenSamplers(1, &sampler_);
     glGenBuffers(1, &userBuffer_);
+    glGenBuffers(1, &constants_);
+    glBindBuffer(GL_ARRAY_BUFFER, constants_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof kAttributeConstants, kAttributeConstants.data(), GL_STATIC_DRAW);
     glEnable(GL_PROGRAM_POINT_SIZE);
     // Our targets keep the top row at GL's y = 0, so the top of a sprite is
     // GL's lower edge.
@@ -129,6 +132,7 @@ void GlDevice::releaseGl()
     core_->deleteRetired();
     programs_.destroy();
     glDeleteBuffers(1, &userBuffer_);
+    glDeleteBuffers(1, &constants_);
     glDeleteSamplers(1, &sampler_);
     glDeleteVertexArrays(1, &vertexArray_);
 }

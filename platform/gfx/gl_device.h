@@ -18,6 +18,7 @@
 #include "platform/gfx/ref_counted.h"
 #include "platform/gfx/render_states.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
 
@@ -111,6 +112,14 @@ private:
     void applyStates(DWORD primitiveType, const VertexLayout& layout);
     void applyProgram(DWORD primitiveType, const VertexLayout& layout);
     void bindVertices(const VertexLayout& layout, const VertexSource& source);
+    // Gives every vertex of the next draws the same value of an attribute
+    // their layout lacks: element 0 of an array read once per instance, as
+    // glVertexAttrib would, but without Mesa setting up its 512 KB buffer
+    // for immediate-mode vertices. `offset` picks the value in constants_.
+    void bindConstantAttribute(GLuint location, std::size_t offset);
+    static constexpr std::array<float, 8> kAttributeConstants{1, 1, 1, 1, 0, 0, 0, 1};
+    static constexpr std::size_t kWhiteOffset = 0;                      // no colour means white
+    static constexpr std::size_t kNoTexCoordOffset = 4 * sizeof(float); // (0, 0, 0, 1)
     bool streamHolds(UINT firstVertex, UINT vertexCount) const;
 
     std::shared_ptr<DeviceCore> core_;
@@ -133,6 +142,7 @@ private:
     GLuint vertexArray_ = 0;
     GLuint sampler_ = 0;
     GLuint userBuffer_ = 0; // vertices given to DrawPrimitiveUP
+    GLuint constants_ = 0;  // the values of attributes vertices lack (bindConstantAttribute)
 };
 
 } // namespace gfx

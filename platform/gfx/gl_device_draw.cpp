@@ -154,20 +154,28 @@ void GlDevice::bindVertices(const VertexLayout& layout, const VertexSource& sour
                           GL_FALSE, stride, at(0));
     if (layout.diffuseOffset >= 0) {
         glEnableVertexAttribArray(kDiffuseAttribute);
+        glVertexAttribDivisor(kDiffuseAttribute, 0);
         // D3DCOLOR's bytes are B, G, R, A: GL_BGRA reads them as red, green, blue, alpha.
         glVertexAttribPointer(kDiffuseAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               at(layout.diffuseOffset));
-    } else {
-        glDisableVertexAttribArray(kDiffuseAttribute);
-        glVertexAttrib4f(kDiffuseAttribute, 1.0f, 1.0f, 1.0f, 1.0f); // no colour means white
     }
     if (layout.texCoordOffset >= 0) {
         glEnableVertexAttribArray(kTexCoordAttribute);
+        glVertexAttribDivisor(kTexCoordAttribute, 0);
         glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride, at(layout.texCoordOffset));
-    } else {
-        glDisableVertexAttribArray(kTexCoordAttribute);
-        glVertexAttrib4f(kTexCoordAttribute, 0.0f, 0.0f, 0.0f, 1.0f);
     }
+    if (layout.diffuseOffset < 0)
+        bindConstantAttribute(kDiffuseAttribute, kWhiteOffset);
+    if (layout.texCoordOffset < 0)
+        bindConstantAttribute(kTexCoordAttribute, kNoTexCoordOffset);
+}
+
+void GlDevice::bindConstantAttribute(GLuint location, std::size_t offset)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, constants_);
+    glEnableVertexAttribArray(location);
+    glVertexAttribDivisor(location, 1); // a draw that is not instanced is instance 0
+    glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(offset));
 }
 
 bool GlDevice::streamHolds(UINT firstVertex, UINT vertexCount) const

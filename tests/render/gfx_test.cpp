@@ -123,6 +123,21 @@ const std::vector<DrawCase>& drawCases()
          },
          {{128, 128, 0xFF804020}}},
 
+        // Vertices without a colour are white and without texture
+        // coordinates read texel (0, 0), whatever the draw before gave.
+        {"MissingColourIsWhiteAndMissingCoordinatesReadTheFirstTexel",
+         [](DeviceTest& test, IDirect3DDevice9* device) {
+             IDirect3DTexture9* texture = test.makeTexture(
+                 4, 4, [](UINT x, UINT y) { return x + y == 0 ? 0xFFFF8040u : 0xFF0000FFu; });
+             device->SetTexture(0, texture);
+             test.drawQuad(300, 0, 310, 10, 0xFF808080);
+             const float quad[4][4] = {{0, 0, 0, 1}, {256, 0, 0, 1}, {0, 256, 0, 1}, {256, 256, 0, 1}};
+             device->SetFVF(D3DFVF_XYZRHW);
+             EXPECT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]));
+             texture->Release();
+         },
+         {{128, 128, 0xFFFF8040}, {305, 5, 0xFF000080}}},
+
         {"SelectArg1TextureIgnoresDiffuse",
          [](DeviceTest& test, IDirect3DDevice9* device) {
              IDirect3DTexture9* texture = test.makeTexture(4, 4, [](UINT, UINT) { return 0xFFFF8040u; });
