@@ -91,6 +91,11 @@ void GlDevice::initialiseGl()
     GLint maxTextureSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     caps_.MaxTextureWidth = caps_.MaxTextureHeight = static_cast<DWORD>(maxTextureSize);
+    // Targets made before the back buffer is first drawn (the player's
+    // effects clear theirs at start-up) would otherwise get a smaller depth
+    // texture, and the back buffer a second one.
+    core_->untestedDepth(static_cast<GLsizei>(parameters_.BackBufferWidth),
+                         static_cast<GLsizei>(parameters_.BackBufferHeight));
 }
 
 void GlDevice::fillCaps()
