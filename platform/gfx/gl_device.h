@@ -17,6 +17,7 @@
 #include "platform/gfx/pass_program.h"
 #include "platform/gfx/ref_counted.h"
 #include "platform/gfx/render_states.h"
+#include "platform/gfx/repeated_draw.h"
 
 #include <memory>
 #include <mutex>
@@ -112,6 +113,8 @@ private:
     void applyProgram(DWORD primitiveType, const VertexLayout& layout);
     void bindVertices(const VertexLayout& layout, const VertexSource& source);
     bool streamHolds(UINT firstVertex, UINT vertexCount) const;
+    std::optional<RepeatedDrawKey> repeatedDrawKey(DWORD primitiveType, UINT primitiveCount,
+                                                   const std::uint8_t* vertices, UINT stride) const;
 
     std::shared_ptr<DeviceCore> core_;
     D3DPRESENT_PARAMETERS parameters_{};
@@ -133,6 +136,7 @@ private:
     GLuint vertexArray_ = 0;
     GLuint sampler_ = 0;
     GLuint userBuffer_ = 0; // vertices given to DrawPrimitiveUP
+    RepeatedDrawCache repeatedDraws_;
 };
 
 } // namespace gfx
