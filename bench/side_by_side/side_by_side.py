@@ -6,8 +6,9 @@ on a demo album, and prints one table: frames per second, median and 99th
 percentile frame period, CPU per frame and share of one core, and each CPU
 figure's ratio to the one-quad floor. For the player it also prints the CPU
 while its window is fully covered, its memory after 20 s, the time from
-process start to its first frame, and the sound layer's CPU per second of
-audio next to mpg123 decoding the same file.
+process start to its first frame, the time from a click on the control
+panel's Next button to the new track's first audible sample, and the sound
+layer's CPU per second of audio next to mpg123 decoding the same file.
 
     side_by_side.py --build <build folder> [--this-display] [--runs N] [--keep]
                     [--player <another build's player/lumnika>]
@@ -21,6 +22,8 @@ scripts/bench builds what this needs and calls it.
 """
 
 import argparse
+import array
+import bisect
 import os
 import re
 import shutil
@@ -29,6 +32,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -45,6 +49,16 @@ COVERED_SETTLE = 1.0
 COVERED_SECONDS = 5.0
 UNCOVERED_SETTLE = 1.5
 TRACK_SECONDS = 40
+# The Next clicks, in a run of their own: the first once the panel has faded
+# out (3 s) and come back under the pointer, the others some seconds apart.
+NEXT_CLICK_FIRST = 5.0
+NEXT_CLICK_APART = 2.5
+NEXT_CLICKS = 5
+NEXT_BUTTON = (294, 46)  # window pixels: in the Next button, which lies in the panel's hot zone
+HOT_ZONE_SETTLE = 1.0
+AUDIBLE = 1e-3  # a sample louder than -60 dB of full scale is heard
+OPENING_FRAMES = 256  # how much of a track's opening must match the recording
+RATE = 44100
 
 NS = 1_000_000_000
 
@@ -277,6 +291,176 @@ def measure_covered(build, player, env, log, result):
     result.frames_after_uncovering = sum(1 for t in presents if t > uncovered)
 
 
+# ---------------------------------------------------------------- Next click
+#
+# How the Next figure is obtained: the player plays the demo album through
+# SDL's disk driver, which mixes a device buffer, writes it to a file and then
+# sleeps for as long as the buffer lasts, so the file runs one buffer ahead of
+# what a listener would hear. The figure takes a listener at an ideal device,
+# who hears each buffer from the moment it is written; the file's growth,
+# watched from a thread, gives that moment for every buffer. The click's
+# moment is when `xdotool mousedown` returns (it waits for the X server to
+# take the press just before it ends). The new track's first audible sample
+# (louder than -60 dB of full scale) is found in the recording by matching
+# the track's opening as mpg123 decodes it: the sound layer decodes with the
+# same library, at full volume the samples are the same. It is heard at its
+# buffer's moment plus its place in that buffer; the figure is that moment
+# minus the click's, so the buffer written ahead and a driver slower than
+# real time both count, within about a millisecond of polling. A real device
+# adds its own output latency on top. Part of the figure is the MP3 file's
+# own lead-in of near silence (the encoder's delay), printed beside it.
+
+
+class RecordingWatch:
+    """Watches the disk driver's file grow, from a thread while in a with
+    block: (monotonic ns, size) at each change. Afterwards it maps frames of
+    the recording to the moments a listener hears them and back."""
+
+    def __init__(self, path):
+        self.path = path
+        self.growth = []
+        self.buffer_frames = 0
+        self._done = threading.Event()
+        self._thread = threading.Thread(target=self._watch, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self._done.set()
+        self._thread.join()
+        # The driver's buffer: the most common step of the growth, in frames
+        # of two 32-bit floats.
+        sizes = [size for _, size in self.growth]
+        steps = [b - a for a, b in zip([0] + sizes, sizes)]
+        self.buffer_frames = max(set(steps), key=steps.count) // 8 if steps else 0
+
+    def _watch(self):
+        last = 0
+        while not self._done.wait(0.0005):
+            try:
+                size = os.stat(self.path).st_size
+            except OSError:
+                continue
+            if size != last:
+                self.growth.append((time.monotonic_ns(), size))
+                last = size
+
+    def moment_heard(self, frame):
+        """When a frame sounds: its buffer's writing plus its place in that
+        buffer; None when the buffer was not seen written."""
+        buffer_end = (frame // self.buffer_frames + 1) * self.buffer_frames * 8
+        at = bisect.bisect_left([size for _, size in self.growth], buffer_end)
+        if at == len(self.growth):
+            return None
+        return self.growth[at][0] + (frame % self.buffer_frames) * NS // RATE
+
+    def frame_heard(self, moment):
+        """The frame sounding at a moment: in the last whole buffer written by
+        then, as far as the time since its writing reaches."""
+        at = bisect.bisect_right([t for t, _ in self.growth], moment) - 1
+        whole = self.growth[at][1] // 8 // self.buffer_frames if at >= 0 else 0
+        if whole == 0:
+            return 0
+        start = (whole - 1) * self.buffer_frames
+        since = moment - self.moment_heard(start)
+        return start + min(self.buffer_frames, since * RATE // NS)
+
+
+def floats(data):
+    samples = array.array("f")
+    samples.frombytes(data[: len(data) // 4 * 4])
+    return samples
+
+
+def track_opening(track):
+    """The first second of a track as mpg123 decodes it, and its first audible frame."""
+    decoded = subprocess.run(["mpg123", "-q", "-e", "f32", "-s", "--frames", "40", str(track)],
+                             capture_output=True).stdout
+    opening = floats(decoded)
+    first = next((i // 2 for i, v in enumerate(opening) if abs(v) > AUDIBLE), None)
+    return opening, first
+
+
+def find_opening(recording, opening, first, start, end):
+    """The frame of the recording, at or after `start`, where the opening's
+    first audible frame lies; None when the opening is not there intact."""
+    left, right = opening[2 * first], opening[2 * first + 1]
+    want = opening[2 * first: 2 * (first + OPENING_FRAMES)]
+    for frame in range(start, min(end, len(recording) // 2 - OPENING_FRAMES)):
+        if abs(recording[2 * frame] - left) > 1e-5 or abs(recording[2 * frame + 1] - right) > 1e-5:
+            continue
+        got = recording[2 * frame: 2 * (frame + OPENING_FRAMES)]
+        if all(abs(a - b) <= 1e-5 for a, b in zip(got, want)):
+            return frame
+    return None
+
+
+class NextClicks:
+    def __init__(self):
+        self.latencies_ms = []
+        self.lead_ins_ms = []
+        self.missed = 0
+        self.note = ""
+
+
+def xdotool(env, *arguments):
+    return subprocess.run(["xdotool", *arguments], env=env, capture_output=True, text=True, timeout=20).stdout
+
+
+def measure_next_clicks(player_binary, work, env, tracks):
+    """Clicks Next on the panel NEXT_CLICKS times and times each click to the
+    new track's first audible sample in the disk driver's recording."""
+    result = NextClicks()
+    recording = work / "next-click.raw"
+    recording.unlink(missing_ok=True)
+    log = work / "next-click.presents"
+    log.unlink(missing_ok=True)
+    player_env = dict(env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=str(recording),
+                      LUMNIKA_GFX_PRESENT_LOG=str(log),
+                      # A fresh configuration (full volume) and no desktop bus.
+                      XDG_CONFIG_HOME=str(work / "next-click-config"),
+                      DBUS_SESSION_BUS_ADDRESS="unix:path=" + str(work / "no-session-bus"))
+    clicks = []
+    with RecordingWatch(recording) as watch:
+        with open(work / "next-click.out", "w") as out:
+            player = subprocess.Popen([str(player_binary)], cwd=work, env=player_env,
+                                      stdout=out, stderr=subprocess.STDOUT)
+        try:
+            first = wait_for_first_present(log, player)
+            window = xdotool(env, "search", "--name", "^Kestrava$").split()
+            if first is None or not window:
+                result.note = "the player's window did not appear"
+                return result
+            sleep_until(first + int((NEXT_CLICK_FIRST - HOT_ZONE_SETTLE) * NS))
+            xdotool(env, "mousemove", "--window", window[0], *map(str, NEXT_BUTTON))
+            for click in range(NEXT_CLICKS):
+                sleep_until(first + int((NEXT_CLICK_FIRST + click * NEXT_CLICK_APART) * NS))
+                xdotool(env, "mousedown", "1")
+                clicks.append(time.monotonic_ns())
+                xdotool(env, "mouseup", "1")
+            time.sleep(NEXT_CLICK_APART)
+        finally:
+            stop(player)
+    samples = floats(recording.read_bytes() if recording.exists() else b"")
+    if not samples or not watch.buffer_frames:
+        result.note = "the disk driver wrote nothing"
+        return result
+    for click, moment in enumerate(clicks):
+        opening, first_audible = track_opening(tracks[(click + 1) % len(tracks)])
+        heard = watch.frame_heard(moment)
+        until = watch.frame_heard(clicks[click + 1]) if click + 1 < len(clicks) else len(samples) // 2
+        found = find_opening(samples, opening, first_audible, heard, until) if first_audible is not None else None
+        sounds = watch.moment_heard(found) if found is not None else None
+        if sounds is None:
+            result.missed += 1
+            continue
+        result.latencies_ms.append((sounds - moment) / 1e6)
+        result.lead_ins_ms.append(first_audible * 1000 / RATE)
+    return result
+
+
 def audio_figures(build, track):
     """The sound layer's and mpg123's CPU per second of audio, from sound_bench."""
     output = subprocess.run([str(build / "bench" / "sound_bench"), str(track)], capture_output=True,
@@ -309,7 +493,7 @@ def by_thread(stretch, divisor, unit):
 TARGETS = {"player: before the logo": "<= 1.10 x", "player: the show at 12 s": "<= 1.30 x, p99 < 20 ms"}
 
 
-def figures_of(floors, player, audio):
+def figures_of(floors, player, next_clicks, audio):
     """The figures of one run: a row per stretch and the player's single figures."""
     quad = next(s for s in floors if s.label == "floor: " + FLOOR_MODES["quad"])
     rows = {}
@@ -326,6 +510,10 @@ def figures_of(floors, player, audio):
         "resident MB": player.memory_kb.get("Rss", 0) / 1024,
         "first frame ms": player.first_frame_ms,
         "floor first frame ms": quad.first_frame_ms,
+        "next click median ms": statistics.median(next_clicks.latencies_ms) if next_clicks.latencies_ms else None,
+        "next click max ms": max(next_clicks.latencies_ms) if next_clicks.latencies_ms else None,
+        "next click lead-in ms": statistics.median(next_clicks.lead_ins_ms) if next_clicks.lead_ins_ms else None,
+        "next clicks timed": len(next_clicks.latencies_ms),
         "audio ms": audio[0],
         "mpg123 ms": audio[1],
     }
@@ -370,16 +558,26 @@ def print_figures(rows, single):
               f"{single['audio ms'] / single['mpg123 ms']:.2f} x")
     else:
         print("audio path:                    sound_bench gave no figures")
-    print("TODO next click to first audible sample: needs the control panel's buttons")
+    if single["next click median ms"] is not None:
+        print(f"player Next click to first audible sample: {single['next click median ms']:.0f} ms median, "
+              f"{single['next click max ms']:.0f} ms max over {single['next clicks timed']:.0f} clicks "
+              f"({single['next click lead-in ms']:.0f} ms of it the MP3 file's own lead-in of near silence)")
+    else:
+        print("player Next click to first audible sample: not measured (see the detail below)")
 
 
-def print_threads(player):
-    """Where the player's CPU went, thread by thread: the detail behind the table."""
+def print_threads(player, next_clicks):
+    """Where the player's CPU went, thread by thread, and each Next click: the detail behind the table."""
     for stretch in player.stretches:
         print(f"{stretch.label}: CPU per frame by thread: {by_thread(stretch, stretch.frames, 'ms')}")
     if player.covered is not None:
         print(f"player: window covered: CPU per second by thread: "
               f"{by_thread(player.covered, player.covered.seconds, 'ms')}")
+    clicks = ", ".join(f"{ms:.1f} ({lead_in:.1f})"
+                       for ms, lead_in in zip(next_clicks.latencies_ms, next_clicks.lead_ins_ms)) or "none"
+    missed = f"; {next_clicks.missed} not found intact in the recording" if next_clicks.missed else ""
+    note = f" ({next_clicks.note})" if next_clicks.note else ""
+    print(f"player: Next clicks, click to first audible sample (the file's lead-in): {clicks} ms{missed}{note}")
 
 
 # ---------------------------------------------------------------- main
@@ -411,7 +609,7 @@ def main():
         subprocess.run([str(build / "tools" / "demo-album"), "--out", str(work), "--seconds", str(TRACK_SECONDS)],
                        check=True, stdout=subprocess.DEVNULL)
         os.symlink(player_binary.parent / "lumnika.pak", work / "lumnika.pak")
-        first_track = sorted(work.glob("*.mp3"))[0]
+        tracks = sorted(work.glob("*.mp3"))
 
         runs = []
         for run in range(arguments.runs):
@@ -420,14 +618,15 @@ def main():
                 stretch, renderer = run_floor(build / "bench", mode, work, env)
                 floors.append(stretch)
             player = run_player(player_binary, build, work, env)
-            runs.append(figures_of(floors, player, audio_figures(build, first_track)))
+            next_clicks = measure_next_clicks(player_binary, work, env, tracks)
+            runs.append(figures_of(floors, player, next_clicks, audio_figures(build, tracks[0])))
             if run == 0:
                 print(f"machine:  {machine()}")
                 print(f"renderer: {renderer}  (display {display})")
                 print(f"player:   {player_binary}")
             print(f"\n=== run {run + 1} of {arguments.runs}")
             print_figures(*runs[-1])
-            print_threads(player)
+            print_threads(player, next_clicks)
             sys.stdout.flush()
         if len(runs) > 1:
             print(f"\n=== median of {len(runs)} runs (each ratio taken within its run)")

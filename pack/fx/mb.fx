@@ -7,6 +7,10 @@
 // Sum_Tex. Colours stay unpremultiplied and only alpha fades, so the
 // accumulation can be laid over the window with its own alpha: where
 // nothing was drawn it is transparent and the cover shows as it is.
+//
+// Passes 1 and 2 read the texel under their pixel with texelFetch: the same
+// texel point sampling at its centre gives, for less work per pixel. The
+// viewport sizes stay declared for the renderer, which sets them.
 
 texture RT_Tex address = clamp
 texture Sum_Tex address = clamp
@@ -53,9 +57,9 @@ out vec4 fragColor;
 const float Kept = 0.75;
 const float Step = 1.0 / 255.0;
 void main() {
-    vec2 uv = gl_FragCoord.xy * vec2(fInverseViewportWidth, fInverseViewportHeight);
-    vec4 lines = texture(RT_Tex, uv);
-    vec4 sum = texture(Sum_Tex, uv);
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    vec4 lines = texelFetch(RT_Tex, texel, 0);
+    vec4 sum = texelFetch(Sum_Tex, texel, 0);
     float old = max(sum.a * Kept - Step, 0.0) * (1.0 - lines.a);
     float alpha = lines.a + old;
     vec3 colour = alpha > 0.0 ? (lines.rgb * lines.a + sum.rgb * old) / alpha : vec3(0.0);
@@ -73,6 +77,6 @@ end
 fragment
 out vec4 fragColor;
 void main() {
-    fragColor = texture(Temp_Tex, gl_FragCoord.xy * vec2(fInverseViewportWidth, fInverseViewportHeight));
+    fragColor = texelFetch(Temp_Tex, ivec2(gl_FragCoord.xy), 0);
 }
 end

@@ -5,6 +5,7 @@
 #include "platform/gfx/gfx_buffers.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace gfx {
 
@@ -30,6 +31,21 @@ bool lockedRectangle(std::vector<std::uint8_t>& pixels, UINT width, UINT height,
     return true;
 }
 
+std::uint64_t newContentVersion()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+// Pixels are B, G, R, A bytes.
+bool allAlphaOpaque(const std::vector<std::uint8_t>& pixels)
+{
+    for (std::size_t i = 3; i < pixels.size(); i += kBytesPerPixel)
+        if (pixels[i] != 0xFF)
+            return false;
+    return !pixels.empty();
+}
+
 } // namespace
 
 UINT fullChainLevels(UINT width, UINT height)
@@ -42,11 +58,13 @@ UINT fullChainLevels(UINT width, UINT height)
 
 Texture::Texture(std::shared_ptr<DeviceCore> core, UINT width, UINT height, UINT levels, DWORD usage,
                  D3DFORMAT format, D3DPOOL pool)
-    : core_(std::move(core)), width_(width), height_(height), usage_(usage), format_(format), pool_(pool)
+    : core_(std::move(core)), width_(width), height_(height), usage_(usage), format_(format), pool_(pool),
+      contentVersion_(newContentVersion())
 {
     if (isRenderTarget() || levels == 0 || levels > fullChainLevels(width, height))
         levels = isRenderTarget() ? 1 : fullChainLevels(width, height);
     levels_.resize(levels);
+    opaqueLevels_.assign(levels, false);
     if (!isRenderTarget())
         for (UINT level = 0; level < levels; ++level)
             levels_[level].assign(
@@ -122,7 +140,17 @@ HRESULT Texture::UnlockRect(UINT Level)
         return D3DERR_INVALIDCALL;
     --lockedLevels_;
     changed_ = true;
+    opaqueLevels_[Level] = allAlphaOpaque(levels_[Level]);
+    contentVersion_ = newContentVersion();
     return D3D_OK;
+}
+
+bool Texture::opaque() const
+{
+    if (format_ == D3DFMT_X8R8G8B8)
+        return true;
+    return !isRenderTarget() &&
+           std::all_of(opaqueLevels_.begin(), opaqueLevels_.end(), [](bool opaque) { return opaque; });
 }
 
 GLuint Texture::glTexture()

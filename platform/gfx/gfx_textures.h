@@ -42,6 +42,12 @@ public:
     // mask: the caller restores what it needs.
     GLuint glFramebuffer();
     bool hasFramebuffer() const { return framebuffer_ != 0; }
+    // Changes whenever the pixels of an ordinary texture may have changed
+    // (each unlock); unique among all textures, so a texture made later at
+    // the same address never repeats an earlier one's.
+    std::uint64_t contentVersion() const { return contentVersion_; }
+    // Alpha is 255 in every texel of every level, as of their last unlocks.
+    bool opaque() const;
 
 private:
     void attachUntestedDepth();
@@ -59,6 +65,8 @@ private:
     std::vector<std::vector<std::uint8_t>> levels_;
     int lockedLevels_ = 0;
     bool changed_ = true;
+    std::uint64_t contentVersion_;
+    std::vector<bool> opaqueLevels_; // every alpha of the level 255
     GLuint texture_ = 0;
     GLuint framebuffer_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/gfx/gl_context.h"
 
+#include "platform/win/timer.h"
+
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
@@ -12,6 +14,27 @@ namespace gfx {
 namespace {
 
 constexpr int kRequiredGlVersion = 33; // epoxy's encoding of 3.3
+
+// The context the calling thread keeps between its calls, if any, with the
+// lock of its device. Set and cleared by the thread itself, under that lock.
+struct KeptContext {
+    GlContext* context = nullptr;
+    std::mutex* deviceLock = nullptr;
+
+    ~KeptContext() { giveBack(); } // the thread ends
+
+    void giveBack()
+    {
+        if (context == nullptr)
+            return;
+        std::lock_guard<std::mutex> lock(*deviceLock);
+        context->giveBackKept();
+    }
+};
+
+thread_local KeptContext kept;
+
+void giveBackOnSleep() { kept.giveBack(); }
 
 } // namespace
 
@@ -37,9 +60,10 @@ bool GlContext::create(SDL_Window* window)
         SDL_GL_DeleteContext(context);
         return false;
     }
+    setSleepHook(giveBackOnSleep);
     window_ = window;
     context_ = context;
-    owner_ = std::this_thread::get_id();
+    maker_ = owner_ = std::this_thread::get_id();
     return true;
 }
 
@@ -48,25 +72,25 @@ void GlContext::destroy(std::unique_lock<std::mutex>& lock)
     if (context_ == nullptr)
         return;
     acquire(lock);
-    SDL_GL_MakeCurrent(window_, nullptr);
+    sceneThread_ = std::thread::id();
+    dropCurrent();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
-    owner_ = std::thread::id();
-    sceneThread_ = std::thread::id();
 }
 
 void GlContext::acquire(std::unique_lock<std::mutex>& lock)
 {
-    const std::thread::id self = std::this_thread::get_id();
-    if (owner_ == self)
+    if (owner_ == std::this_thread::get_id())
         return;
-    free_.wait(lock, [this, self] { return !inScene() || sceneThread_ == self; });
-    makeCurrent();
+    ++waiting_;
+    free_.wait(lock, [this] { return owner_ == std::thread::id(); });
+    --waiting_;
+    makeCurrent(lock.mutex());
 }
 
 void GlContext::release()
 {
-    if (sceneThread_ == std::this_thread::get_id())
+    if (inSceneOfCallingThread() || mayKeep())
         return;
     dropCurrent();
 }
@@ -80,14 +104,23 @@ void GlContext::beginScene(std::unique_lock<std::mutex>& lock)
 void GlContext::endScene()
 {
     sceneThread_ = std::thread::id();
-    dropCurrent();
-    free_.notify_all();
+    release();
 }
 
-void GlContext::makeCurrent()
+void GlContext::giveBackKept()
+{
+    if (!inSceneOfCallingThread())
+        dropCurrent();
+}
+
+bool GlContext::mayKeep() const { return std::this_thread::get_id() != maker_ && waiting_ == 0; }
+
+void GlContext::makeCurrent(std::mutex* deviceLock)
 {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     owner_ = std::this_thread::get_id();
+    kept.context = this;
+    kept.deviceLock = deviceLock;
 }
 
 void GlContext::dropCurrent()
@@ -96,6 +129,8 @@ void GlContext::dropCurrent()
         return;
     SDL_GL_MakeCurrent(window_, nullptr);
     owner_ = std::thread::id();
+    kept.context = nullptr;
+    free_.notify_all();
 }
 
 } // namespace gfx

@@ -1,10 +1,16 @@
 #pragma once
 // The one OpenGL 3.3 core context of a device, shared by the threads that
-// call the device. A thread holds the context only while a device call that
-// needs OpenGL runs, or from BeginScene to EndScene: a context current in one
-// thread cannot be made current in another, so holding it any longer would
-// lock out the next caller (the render thread after start-up, the UI thread
-// after the render thread has ended).
+// call the device. A context current in one thread cannot be made current in
+// another, and making it current costs a round trip to the X server, so the
+// context moves between threads by these rules:
+// - From BeginScene to EndScene the scene's thread holds it.
+// - The thread that made the device (the UI thread, which waits for the
+//   others, joining its render thread) gives it back after each call.
+// - Any other thread (a render thread) keeps it between its calls, and gives
+//   it back when it sleeps (Sleep), when it ends, or at the end of a call
+//   while another thread waits for it. A render thread blocks only between
+//   frames, after its Sleep, so no thread waits for the context for longer
+//   than the rest of a frame.
 //
 // Every method expects the device lock (DeviceCore::mutex) to be held.
 
@@ -28,9 +34,10 @@ public:
     bool valid() const { return context_ != nullptr; }
 
     // Makes the context current on the calling thread, waiting while another
-    // thread is inside a scene.
+    // thread holds it.
     void acquire(std::unique_lock<std::mutex>& lock);
-    // Gives the context back unless the calling thread is inside a scene.
+    // The end of a call: gives the context back unless the calling thread is
+    // inside a scene or may keep it.
     void release();
 
     // From BeginScene to EndScene the calling thread keeps the context.
@@ -39,15 +46,21 @@ public:
     bool inScene() const { return sceneThread_ != std::thread::id(); }
     bool inSceneOfCallingThread() const { return sceneThread_ == std::this_thread::get_id(); }
 
+    // Gives the context back if the calling thread keeps it outside a scene.
+    void giveBackKept();
+
 private:
-    void makeCurrent();
+    void makeCurrent(std::mutex* deviceLock);
     void dropCurrent();
+    bool mayKeep() const;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
-    std::thread::id owner_;       // thread where the context is current, if any
-    std::thread::id sceneThread_; // thread inside BeginScene..EndScene, if any
-    std::condition_variable free_;
+    std::thread::id maker_;        // the thread that made the context
+    std::thread::id owner_;        // thread where the context is current, if any
+    std::thread::id sceneThread_;  // thread inside BeginScene..EndScene, if any
+    int waiting_ = 0;              // threads waiting in acquire()
+    std::condition_variable free_; // the owner gave the context back
 };
 
 // Holds the context for the length of one device call.

@@ -140,6 +140,10 @@ void GlDevice::releaseGl()
     glDeleteBuffers(1, &constants_);
     glDeleteSamplers(1, &sampler_);
     glDeleteVertexArrays(1, &vertexArray_);
+    const GLuint repeatedTexture = repeatedDraws_.texture(),
+                 repeatedFramebuffer = repeatedDraws_.framebuffer();
+    glDeleteFramebuffers(1, &repeatedFramebuffer);
+    glDeleteTextures(1, &repeatedTexture);
 }
 
 HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* pCaps)

@@ -17,6 +17,7 @@
 #include "platform/gfx/pass_program.h"
 #include "platform/gfx/ref_counted.h"
 #include "platform/gfx/render_states.h"
+#include "platform/gfx/repeated_draw.h"
 
 #include <array>
 #include <memory>
@@ -121,6 +122,8 @@ private:
     static constexpr std::size_t kWhiteOffset = 0;                      // no colour means white
     static constexpr std::size_t kNoTexCoordOffset = 4 * sizeof(float); // (0, 0, 0, 1)
     bool streamHolds(UINT firstVertex, UINT vertexCount) const;
+    std::optional<RepeatedDrawKey> repeatedDrawKey(DWORD primitiveType, UINT primitiveCount,
+                                                   const std::uint8_t* vertices, UINT stride) const;
 
     std::shared_ptr<DeviceCore> core_;
     D3DPRESENT_PARAMETERS parameters_{};
@@ -143,6 +146,7 @@ private:
     GLuint sampler_ = 0;
     GLuint userBuffer_ = 0; // vertices given to DrawPrimitiveUP
     GLuint constants_ = 0;  // the values of attributes vertices lack (bindConstantAttribute)
+    RepeatedDrawCache repeatedDraws_;
 };
 
 } // namespace gfx

@@ -187,6 +187,14 @@ bool GlDevice::streamHolds(UINT firstVertex, UINT vertexCount) const
     return end <= stream_->storage().size();
 }
 
+std::optional<RepeatedDrawKey> GlDevice::repeatedDrawKey(DWORD primitiveType, UINT primitiveCount,
+                                                         const std::uint8_t* vertices, UINT stride) const
+{
+    return RepeatedDrawKey::of(DrawInputs{states_, texture_.get(), renderTarget_->texture(), viewport_, fvf_,
+                                          primitiveType, primitiveCount, vertices, stride,
+                                          passProgram_ != nullptr});
+}
+
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount)
 {
     Lock lock(core_->mutex);
@@ -199,10 +207,18 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
     core_->deleteRetired();
     core_->shaderCompiler.trimWhenIdle();
     applyTarget();
+    const GLuint target = renderTarget_->texture()->glFramebuffer();
+    const std::uint8_t* vertices =
+        stream_->storage().bytes() + streamOffset_ + static_cast<std::size_t>(StartVertex) * streamStride_;
+    const auto repeated = repeatedDrawKey(PrimitiveType, PrimitiveCount, vertices, streamStride_);
+    if (repeated && repeatedDraws_.copyKept(*repeated, target))
+        return D3D_OK;
     applyStates(PrimitiveType, layout);
     const VertexSource source{stream_->storage().glBuffer(GL_ARRAY_BUFFER), streamOffset_, streamStride_};
     bindVertices(layout, source);
     glDrawArrays(shape.mode, static_cast<GLint>(StartVertex), static_cast<GLsizei>(shape.vertexCount));
+    if (repeated)
+        repeatedDraws_.drawn(*repeated, target);
     return D3D_OK;
 }
 
@@ -258,12 +274,20 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primitive
     core_->deleteRetired();
     core_->shaderCompiler.trimWhenIdle();
     applyTarget();
+    const GLuint target = renderTarget_->texture()->glFramebuffer();
+    const auto repeated =
+        repeatedDrawKey(PrimitiveType, PrimitiveCount,
+                        static_cast<const std::uint8_t*>(pVertexStreamZeroData), VertexStreamZeroStride);
+    if (repeated && repeatedDraws_.copyKept(*repeated, target))
+        return D3D_OK;
     applyStates(PrimitiveType, layout);
     glBindBuffer(GL_ARRAY_BUFFER, userBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape.vertexCount) * VertexStreamZeroStride,
                  pVertexStreamZeroData, GL_STREAM_DRAW);
     bindVertices(layout, VertexSource{userBuffer_, 0, VertexStreamZeroStride});
     glDrawArrays(shape.mode, 0, static_cast<GLsizei>(shape.vertexCount));
+    if (repeated)
+        repeatedDraws_.drawn(*repeated, target);
     return D3D_OK;
 }
 

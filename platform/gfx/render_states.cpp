@@ -152,4 +152,11 @@ std::uint32_t RenderStates::takeDirty()
     return dirty;
 }
 
+bool RenderStates::sameValues(const RenderStates& other) const
+{
+    return std::memcmp(render_, other.render_, sizeof render_) == 0 &&
+           std::memcmp(stages_, other.stages_, sizeof stages_) == 0 &&
+           std::memcmp(samplers_, other.samplers_, sizeof samplers_) == 0;
+}
+
 } // namespace gfx

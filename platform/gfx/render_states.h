@@ -43,6 +43,9 @@ public:
 
     static std::uint32_t groupOfRenderState(DWORD state);
 
+    // Every render, stage and sampler state the same as in `other`.
+    bool sameValues(const RenderStates& other) const;
+
 private:
     DWORD render_[D3DRS_COUNT] = {};
     DWORD stages_[kStageCount][D3DTSS_COUNT] = {};

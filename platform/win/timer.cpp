@@ -2,8 +2,17 @@
 
 #include <sched.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
+
+namespace {
+
+std::atomic<SleepHook> sleepHook{nullptr};
+
+} // namespace
+
+void setSleepHook(SleepHook hook) { sleepHook = hook; }
 
 DWORD timeGetTime()
 {
@@ -16,6 +25,8 @@ DWORD timeGetTime()
 
 void Sleep(DWORD milliseconds)
 {
+    if (const SleepHook hook = sleepHook)
+        hook();
     // Zero gives the rest of the time slice to any thread that is ready and
     // returns at once when none is: a yield, not a timer that wakes later.
     if (milliseconds == 0) {

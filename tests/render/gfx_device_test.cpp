@@ -8,6 +8,7 @@
 #include "platform/gfx/dxerr.h"
 #include "platform/gfx/ffp_program.h"
 #include "platform/gfx/shader_compiler.h"
+#include "platform/win/timer.h"
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xutil.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <thread>
 
 namespace {
@@ -368,6 +370,35 @@ TEST_F(GfxDevice, StageSetUpsThatReadTheSameShareOneProgram)
     EXPECT_NE(shared, programs.get(selected, compiler).program);
     programs.destroy();
     EXPECT_EQ(D3D_OK, device_->EndScene());
+}
+
+// A render thread keeps the context from one call to the next, through its
+// scene and Present, and gives it back when it sleeps: the UI thread's call
+// then goes through while the render thread is still alive.
+TEST_F(GfxDevice, TheRenderThreadGivesTheContextBackWhenItSleeps)
+{
+    std::promise<void> slept;
+    std::promise<void> uiCallDone;
+    std::future<void> uiCallDoneFuture = uiCallDone.get_future();
+    std::thread renderThread([&] {
+        for (int frame = 0; frame < 3; ++frame) {
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0); // outside a scene
+            EXPECT_EQ(D3D_OK, device_->BeginScene());
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+            EXPECT_EQ(D3D_OK, device_->EndScene());
+            EXPECT_EQ(D3D_OK, device_->Present(nullptr, nullptr, nullptr, nullptr));
+        }
+        Sleep(1);
+        slept.set_value();
+        // Had the context not come back, the UI thread's call would wait for
+        // this thread to end.
+        EXPECT_EQ(std::future_status::ready, uiCallDoneFuture.wait_for(std::chrono::seconds(5)));
+    });
+    slept.get_future().wait();
+    EXPECT_EQ(D3D_OK, device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0));
+    uiCallDone.set_value();
+    renderThread.join();
+    EXPECT_EQ(0xFF123456u, readTarget().at(10, 10));
 }
 
 TEST_F(GfxDevice, DrawsOutsideTheBuffersAreRefused)
