@@ -82,6 +82,13 @@ void GlContext::acquire(std::unique_lock<std::mutex>& lock)
 {
     if (owner_ == std::this_thread::get_id())
         return;
+    if (kept.context != nullptr) {
+        // Another device's context, kept by this thread: give it back first,
+        // under its own lock, so that device's other callers can have it.
+        lock.unlock();
+        kept.giveBack();
+        lock.lock();
+    }
     ++waiting_;
     free_.wait(lock, [this] { return owner_ == std::thread::id(); });
     --waiting_;

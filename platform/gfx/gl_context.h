@@ -10,7 +10,8 @@
 //   it back when it sleeps (Sleep), when it ends, or at the end of a call
 //   while another thread waits for it. A render thread blocks only between
 //   frames, after its Sleep, so no thread waits for the context for longer
-//   than the rest of a frame.
+//   than the rest of a frame. A thread keeps one context at a time: a call to
+//   another device first gives back the one it keeps.
 //
 // Every method expects the device lock (DeviceCore::mutex) to be held.
 

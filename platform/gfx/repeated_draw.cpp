@@ -64,7 +64,8 @@ bool replacesTarget(const DrawInputs& draw, const VertexLayout& layout)
     const RenderStates& states = draw.states;
     if (states.render(D3DRS_ALPHABLENDENABLE) == FALSE)
         return true;
-    if (states.render(D3DRS_BLENDOP) != D3DBLENDOP_ADD || states.render(D3DRS_SEPARATEALPHABLENDENABLE) != FALSE)
+    if (states.render(D3DRS_BLENDOP) != D3DBLENDOP_ADD ||
+        states.render(D3DRS_SEPARATEALPHABLENDENABLE) != FALSE)
         return false;
     const DWORD source = states.render(D3DRS_SRCBLEND), destination = states.render(D3DRS_DESTBLEND);
     if (source == D3DBLEND_ONE && destination == D3DBLEND_ZERO)
@@ -123,7 +124,8 @@ bool fillsRectangleAround(const std::array<Corner, 4>& c, UINT width, UINT heigh
 
 std::optional<RepeatedDrawKey> RepeatedDrawKey::of(const DrawInputs& draw)
 {
-    if (draw.effectPass || draw.texture == nullptr || draw.texture->isRenderTarget() || draw.target == nullptr)
+    if (draw.effectPass || draw.texture == nullptr || draw.texture->isRenderTarget() ||
+        draw.target == nullptr)
         return std::nullopt;
     const VertexLayout layout = vertexLayoutOf(draw.fvf);
     if (!layout.valid || !layout.pretransformed || layout.positionComponents != 4 ||
@@ -191,8 +193,8 @@ void RepeatedDrawCache::keep(const RepeatedDrawKey& key, GLuint target)
         glBindTexture(GL_TEXTURE_2D, texture_);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         // The targets' own format, so the copies are plain memory copies.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), 0,
-                     GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_),
+                     0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     }

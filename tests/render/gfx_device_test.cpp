@@ -401,6 +401,43 @@ TEST_F(GfxDevice, TheRenderThreadGivesTheContextBackWhenItSleeps)
     EXPECT_EQ(0xFF123456u, readTarget().at(10, 10));
 }
 
+// A render thread that draws with two devices in turn keeps only one context
+// at a time: the device it left stays usable by its other callers, and each
+// draw lands in its own device.
+TEST_F(GfxDevice, ARenderThreadMovesBetweenTwoDevices)
+{
+    SDL_Window* otherWindow =
+        SDL_CreateWindow("gfx test 2", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(nullptr, otherWindow);
+    HWND__ otherHandle{};
+    otherHandle.sdl = otherWindow;
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.Windowed = TRUE;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    IDirect3DDevice9* other = nullptr;
+    ASSERT_EQ(D3D_OK, d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &otherHandle,
+                                         D3DCREATE_MULTITHREADED | D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                         &parameters, &other));
+    std::promise<void> bothDrawn;
+    std::promise<void> checked;
+    std::future<void> checkedFuture = checked.get_future();
+    std::thread renderThread([&] {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF111111, 1.0f, 0);
+        other->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF222222, 1.0f, 0);
+        bothDrawn.set_value();
+        // Still awake and keeping the second device's context.
+        EXPECT_EQ(std::future_status::ready, checkedFuture.wait_for(std::chrono::seconds(5)));
+    });
+    bothDrawn.get_future().wait();
+    // Were the first device's context still counted as the render thread's,
+    // this read would wait for ever (the suite's time limit ends it).
+    EXPECT_EQ(0xFF111111u, readTarget().at(10, 10));
+    checked.set_value();
+    renderThread.join();
+    EXPECT_EQ(0u, other->Release());
+    SDL_DestroyWindow(otherWindow);
+}
+
 TEST_F(GfxDevice, DrawsOutsideTheBuffersAreRefused)
 {
     const ColorVertex vertices[2] = {{0, 0, 0, 0xFFFFFFFF}, {1, 1, 0, 0xFFFFFFFF}};

@@ -44,8 +44,8 @@ public:
         ASSERT_EQ(D3D_OK, cover_->LockRect(0, &locked, nullptr, 0));
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
-                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
-                    color;
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) +
+                                                 y * locked.Pitch)[x] = color;
         ASSERT_EQ(D3D_OK, cover_->UnlockRect(0));
     }
 
@@ -74,8 +74,8 @@ TEST_F(GfxRepeatedDraw, AChangedInputShowsInTheNextFrame)
              return t.coverFrame(0xFF000000);
          },
          0xFFC08040, 0xFFC08040},
-        {"the vertices' colour",
-         [](GfxRepeatedDraw& t) { return t.coverFrame(0xFF000000, 0xFF000000); }, 0xFF000000, 0xFF000000},
+        {"the vertices' colour", [](GfxRepeatedDraw& t) { return t.coverFrame(0xFF000000, 0xFF000000); },
+         0xFF000000, 0xFF000000},
         {"a stage state",
          [](GfxRepeatedDraw& t) {
              t.device()->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2); // the diffuse colour
