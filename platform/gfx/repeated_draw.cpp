@@ -102,9 +102,9 @@ std::optional<std::array<Corner, 4>> stripCorners(const DrawInputs& draw)
 
 bool opposite(Corner a, Corner b) { return a.x != b.x && a.y != b.y; }
 
-// A strip v0 v1 v2 v3 fills the rectangle of its corners when it has only
-// two x and two y values and both of its triangles' shared edge, v1-v2, and
-// v0-v3 are diagonals.
+// A strip v0 v1 v2 v3 fills the rectangle of its corners when the corners
+// take only two x and two y values and both v1-v2 (the edge its triangles
+// share) and v0-v3 are the rectangle's diagonals.
 bool fillsRectangleAround(const std::array<Corner, 4>& c, UINT width, UINT height)
 {
     if (!opposite(c[0], c[3]) || !opposite(c[1], c[2]))
