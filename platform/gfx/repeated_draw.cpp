@@ -100,6 +100,17 @@ std::optional<std::array<Corner, 4>> stripCorners(const DrawInputs& draw)
     return corners;
 }
 
+// Same size, same format, unflipped: a memory copy on Mesa's software
+// rasteriser.
+void copyPixels(GLuint from, GLuint to, UINT width, UINT height)
+{
+    const auto w = static_cast<GLint>(width), h = static_cast<GLint>(height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
 bool opposite(Corner a, Corner b) { return a.x != b.x && a.y != b.y; }
 
 // A strip v0 v1 v2 v3 fills the rectangle of its corners when the corners
@@ -164,11 +175,7 @@ bool RepeatedDrawCache::copyKept(const RepeatedDrawKey& key, GLuint target)
 {
     if (!kept_ || !(*kept_ == key))
         return false;
-    const auto width = static_cast<GLint>(width_), height = static_cast<GLint>(height_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    copyPixels(framebuffer_, target, width_, height_);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     return true;
 }
@@ -198,11 +205,7 @@ void RepeatedDrawCache::keep(const RepeatedDrawKey& key, GLuint target)
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     }
-    const auto width = static_cast<GLint>(width_), height = static_cast<GLint>(height_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    copyPixels(target, framebuffer_, width_, height_);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     kept_ = key;
     seen_.reset();
