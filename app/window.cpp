@@ -95,6 +95,8 @@ HRESULT Window::initialize()
         return hr;
     DebugConsole::instance().info("Window: d3d device created, windowed mode");
 
+    // The probe mostly waits: the album's files are read meanwhile.
+    audio.prefetchTracks();
     SystemCaps::instance().probe();
 
     if (FAILED(audio.init(hwnd)))

@@ -7,6 +7,7 @@
 #include "audio/playback.h"
 #include "audio/track_locator.h"
 #include "audio/track_table.h"
+#include "platform/sound/stream_prefetch.h"
 
 AudioPlayer::AudioPlayer(Dialogs& userDialogs)
     : machine(new Playback), spectrumRight(new float[SpectrumSize]()),
@@ -46,6 +47,12 @@ HRESULT AudioPlayer::init(HWND owner)
     currentTrack = 0;
     machine->initiate();
     return S_OK;
+}
+
+void AudioPlayer::prefetchTracks()
+{
+    const TrackLocator locator(dialogs, nullptr);
+    sound::prefetchStreams(locator.pathsKnownWithoutAsking());
 }
 
 HRESULT AudioPlayer::openTracks(HWND owner)

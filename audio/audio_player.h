@@ -31,6 +31,10 @@ public:
     // the user, over `owner`, where they are if need be) and leaves the
     // machine in Stopped on track 1. S_OK, or E_FAIL with nothing playing.
     HRESULT init(HWND owner);
+    // Has the tracks that init will find without asking checked on a thread
+    // of the audio system while the caller waits for something else; init
+    // then opens them without reading them again. Changes nothing else.
+    void prefetchTracks();
     // Stops all sound and releases the audio system with every stream.
     void shutdown();
 

@@ -69,7 +69,20 @@ TrackLocator::Source TrackLocator::chooseSource()
     return Source::AskPerTrack;
 }
 
-bool TrackLocator::locate(int track, std::string& path)
+bool TrackLocator::locate(int track, std::string& path) { return knownPath(track, path) || ask(track, path); }
+
+std::vector<std::string> TrackLocator::pathsKnownWithoutAsking() const
+{
+    std::vector<std::string> paths;
+    for (int track = 0; track < TrackCount; ++track) {
+        std::string path;
+        if (knownPath(track, path))
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+bool TrackLocator::knownPath(int track, std::string& path) const
 {
     switch (source) {
     case Source::WorkingDirectory: path = trackTable[track].fileName; return true;
@@ -80,7 +93,7 @@ bool TrackLocator::locate(int track, std::string& path)
         path = rememberedFolder + trackTable[track].fileName;
         return true;
     }
-    return ask(track, path);
+    return false;
 }
 
 bool TrackLocator::ask(int track, std::string& path)

@@ -6,6 +6,7 @@
 // prompt (audio/album_folder_memory.h).
 
 #include <string>
+#include <vector>
 
 #include "platform/win/dialogs.h"
 
@@ -16,11 +17,15 @@ public:
     // The path to open for track `track` (0..12), in table order. False when
     // the user cancels the warning box or closes the file dialog.
     bool locate(int track, std::string& path);
+    // The path locate() gives each track without asking the user, in table
+    // order; the tracks it would ask for are left out.
+    std::vector<std::string> pathsKnownWithoutAsking() const;
 
 private:
     enum class Source { WorkingDirectory, AlbumFolder, AskPerTrack };
 
     static Source chooseSource();
+    bool knownPath(int track, std::string& path) const;
     bool ask(int track, std::string& path);
 
     Dialogs& dialogs;

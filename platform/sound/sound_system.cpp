@@ -4,6 +4,7 @@
 
 #include "platform/sound/sound_log.h"
 #include "platform/sound/stream_decoder.h"
+#include "platform/sound/stream_prefetch.h"
 
 namespace sound {
 
@@ -63,7 +64,9 @@ FMOD_RESULT SoundSystem::openStream(const char* name, FMOD::Sound** sound)
         return FMOD_ERR_UNINITIALIZED;
     const std::string path = resolvePath(name);
     unsigned int lengthMs = 0;
-    const FMOD_RESULT result = StreamDecoder::probe(path, &lengthMs);
+    FMOD_RESULT result = FMOD_OK;
+    if (!takePrefetchedProbe(path, &result, &lengthMs))
+        result = StreamDecoder::probe(path, &lengthMs);
     if (result != FMOD_OK)
         return result;
     sounds_.push_back(std::make_unique<StreamSound>(this, path));

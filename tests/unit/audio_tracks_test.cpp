@@ -87,6 +87,25 @@ TEST_F(TrackFinding, TwelveHereAndAllThirteenInTheAlbumFolderUseTheAlbumFolder)
     EXPECT_EQ(dialogs.warningBoxes, 0);
 }
 
+// What may be read ahead of the search: the paths the search gives without
+// a prompt, and nothing it would ask for.
+TEST_F(TrackFinding, PathsKnownWithoutAskingAreThoseFoundWithoutAPrompt)
+{
+    const TrackLocator nothingYet(dialogs, nullptr);
+    EXPECT_TRUE(nothingYet.pathsKnownWithoutAsking().empty());
+
+    putTracks(Album);
+    EXPECT_EQ(TrackLocator(dialogs, nullptr).pathsKnownWithoutAsking(), locateAll(dialogs).paths);
+
+    putTracks("first", 1, 12);
+    ASSERT_TRUE(rememberAlbumFolder(here() + "/first/"));
+    fs::remove_all(Album);
+    const std::vector<std::string> known = TrackLocator(dialogs, nullptr).pathsKnownWithoutAsking();
+    ASSERT_EQ(known.size(), 12u);
+    EXPECT_EQ(known[11], here() + "/first/12 - Bebenek.mp3");
+    EXPECT_EQ(dialogs.warningBoxes, 0);
+}
+
 TEST_F(TrackFinding, AnIncompleteAlbumFolderMeansAsking)
 {
     putTracks(Album, 1, 12);

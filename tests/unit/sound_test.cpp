@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/sound/manual_clock_output.h"
 #include "platform/sound/sound_system.h"
 #include "platform/sound/spectrum.h"
+#include "platform/sound/stream_prefetch.h"
 #include "support/recording.h"
 #include "unit/sound_fixtures.h"
 
@@ -169,6 +171,61 @@ TEST_F(SoundPlayback, CreateStreamAcceptsMp3sAndRejectsTheRest)
     }
     EXPECT_STREQ(FMOD_ErrorString(FMOD_ERR_FORMAT), "Unsupported file or audio format.");
     EXPECT_STREQ(FMOD_ErrorString(FMOD_ERR_FILE_NOTFOUND), "File not found.");
+}
+
+// Files checked ahead on the prefetch thread give createStream the answers
+// it finds by itself, pipes and devices included; a file changed after its
+// check is checked again.
+TEST_F(SoundPlayback, PrefetchedChecksGiveTheSameAnswers)
+{
+    const std::string folder = fixtureFolder();
+    const std::string pipe = folder + "/prefetch-pipe.mp3";
+    if (!std::filesystem::exists(pipe)) {
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    }
+    std::string windowsStyle = trackPath("13 - Ostatni dzwiek.mp3");
+    windowsStyle[windowsStyle.rfind('/')] = '\\';
+    const std::vector<std::string> paths = {
+        trackPath("02 - Dym, nad rzeka.mp3"),
+        windowsStyle,
+        truncatedPath(),
+        sinePath(22050),
+        folder + "/missing.mp3",
+        folder,
+        pipe,
+        "/dev/zero",
+        textPath(),
+        noisePath(),
+    };
+    struct Answer {
+        FMOD_RESULT result;
+        unsigned int length;
+        bool operator==(const Answer&) const = default;
+    };
+    auto answer = [&](const std::string& path) {
+        FMOD::Sound* sound = nullptr;
+        Answer a{system->createStream(path.c_str(), FMOD_SOFTWARE, nullptr, &sound), 0};
+        if (sound)
+            sound->getLength(&a.length, FMOD_TIMEUNIT_MS);
+        return a;
+    };
+    std::vector<Answer> direct;
+    for (const std::string& path : paths)
+        direct.push_back(answer(path));
+    sound::prefetchStreams(paths);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_TRUE(answer(paths[i]) == direct[i]) << paths[i];
+
+    const std::string changing = folder + "/changing.mp3";
+    std::filesystem::copy_file(textPath(), changing, std::filesystem::copy_options::overwrite_existing);
+    sound::prefetchStreams({changing});
+    // Long enough for the check to end before the file changes; the answer
+    // must be right either way.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::filesystem::copy_file(trackPath("03 - Kreg.mp3"), changing,
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(answer(changing) == answer(trackPath("03 - Kreg.mp3")));
+    std::filesystem::remove(changing);
 }
 
 // A track whose file was replaced after it was opened: a pipe in its place
