@@ -3,6 +3,54 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
+namespace {
+
+// SDL opens an X input method for text entry at start, and libX11 parses the
+// locale's compose table for it: thousands of lines, several milliseconds.
+// The layer makes no character messages, so the method is given an empty
+// table, unless the user names a file of their own.
+class EmptyComposeTable {
+public:
+    EmptyComposeTable() : set_(std::getenv(kVariable) == nullptr)
+    {
+        if (set_)
+            setenv(kVariable, "/dev/null", 1);
+    }
+    ~EmptyComposeTable()
+    {
+        if (set_)
+            unsetenv(kVariable);
+    }
+    EmptyComposeTable(const EmptyComposeTable&) = delete;
+    EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
+
+private:
+    static constexpr const char* kVariable = "XCOMPOSEFILE";
+    bool set_;
+};
+
+// GL through EGL: SDL then loads it without the throwaway GLX context it
+// makes to read GLX's extensions, which costs tens of milliseconds of
+// start-up on a software rasteriser. Every window is a GL window, so the
+// library is loaded here; where EGL cannot be loaded, video starts again on
+// GLX. SDL_VIDEO_X11_FORCE_EGL in the environment still wins.
+bool startVideo()
+{
+    const EmptyComposeTable noCompose;
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    if (SDL_GL_LoadLibrary(nullptr) == 0)
+        return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+} // namespace
+
 bool ensureVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
@@ -16,7 +64,7 @@ bool ensureVideo()
     // display there is no screen: SDL's off-screen driver must not stand in.
     // SDL_VIDEODRIVER in the environment still wins over this.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return startVideo();
 }
 
 BOOL EnumDisplaySettingsW(LPCWSTR deviceName, DWORD modeNumber, DEVMODEW* mode)
