@@ -1,6 +1,7 @@
 // The Direct3D object: the factory of devices.
 
 #include "platform/gfx/d3d9.h"
+#include "platform/gfx/font_config_preload.h"
 #include "platform/gfx/gl_device.h"
 #include "platform/gfx/ref_counted.h"
 
@@ -23,6 +24,8 @@ public:
                           ? pPresentationParameters->hDeviceWindow
                           : hFocusWindow;
         *ppReturnedDeviceInterface = gfx::GlDevice::create(window, pPresentationParameters);
+        if (*ppReturnedDeviceInterface != nullptr)
+            gfx::preloadFontConfig(); // text is made with the device's other resources
         return *ppReturnedDeviceInterface != nullptr ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
 };
