@@ -1,5 +1,6 @@
 #include "app/window.h"
 
+#include "app/picture_read_ahead.h"
 #include "base/debug_console.h"
 #include "base/device_pointer.h"
 #include "base/render_mutex.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr const char16_t* WindowClassName = u"Kestrava";
 constexpr int WindowWidth = 512;
 constexpr int WindowHeight = 512;
+constexpr const char16_t* PackFileName = u"lumnika.pak";
 
 } // namespace
 
@@ -83,7 +85,7 @@ HRESULT Window::initialize()
     // Every picture and the effect file come from the pack in the current
     // folder; without it every resource is simply absent.
     auto* pack = new PackArchive;
-    pack->mountFile(u"lumnika.pak");
+    pack->mountFile(PackFileName);
     ResourceManager::instance()->mount(pack);
 
     if (hwnd == nullptr) {
@@ -95,8 +97,10 @@ HRESULT Window::initialize()
         return hr;
     DebugConsole::instance().info("Window: d3d device created, windowed mode");
 
-    // The probe mostly waits: the album's files are read meanwhile.
+    // The probe mostly waits: the album's files are read and the pack's
+    // pictures decoded meanwhile.
     audio.prefetchTracks();
+    decodePackPicturesAhead(PackFileName);
     SystemCaps::instance().probe();
 
     if (FAILED(audio.init(hwnd)))

@@ -44,7 +44,33 @@ Stream* ResourceManager::open(const char16_t* path)
                                            toAnsi(std::u16string(wanted)).c_str());
         return nullptr;
     }
+    if (std::unique_ptr<Stream> kept = takeReadAhead(*found->second.entry))
+        return kept.release();
     return found->second.archive->openEntry(found->second.entry);
+}
+
+void ResourceManager::keepReadAhead(const ArchiveEntry& entry, Stream* contents)
+{
+    std::unique_ptr<Stream> owned(contents);
+    if (owned == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(readAheadLock);
+    readAhead[entry.wideName] = ReadAhead{entry.info, std::move(owned)};
+}
+
+std::unique_ptr<Stream> ResourceManager::takeReadAhead(const ArchiveEntry& entry)
+{
+    std::lock_guard<std::mutex> lock(readAheadLock);
+    auto found = readAhead.find(entry.wideName);
+    if (found == readAhead.end())
+        return nullptr;
+    const unz_file_info& kept = found->second.info;
+    const bool same = kept.compression_method == entry.info.compression_method &&
+                      kept.compressed_size == entry.info.compressed_size &&
+                      kept.uncompressed_size == entry.info.uncompressed_size && kept.crc == entry.info.crc;
+    std::unique_ptr<Stream> contents = std::move(found->second.contents);
+    readAhead.erase(found);
+    return same ? std::move(contents) : nullptr;
 }
 
 ResourceManager* ResourceManager::instance()

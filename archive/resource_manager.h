@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +34,12 @@ public:
 
     // A new stream owned by the caller, or null.
     Stream* open(const char16_t* path);
+    // The contents of `entry` as another reader of the same pack read them,
+    // handed over from any thread (the manager owns them from here on).
+    // open() gives them out once, in place of reading the entry, when the
+    // mounted entry of that path has the same directory record (method,
+    // sizes and checksum); anything else goes.
+    void keepReadAhead(const ArchiveEntry& entry, Stream* contents);
 
     // True while no mounted archive has given an entry: the pack is absent.
     bool empty() const { return index.empty(); }
@@ -41,6 +50,14 @@ private:
         Archive* archive;
     };
 
+    struct ReadAhead {
+        unz_file_info info;
+        std::unique_ptr<Stream> contents;
+    };
+    std::unique_ptr<Stream> takeReadAhead(const ArchiveEntry& entry);
+
     std::map<std::uint32_t, Location> index;
     std::vector<Archive*> archives;
+    std::mutex readAheadLock;
+    std::map<std::u16string, ReadAhead> readAhead;
 };

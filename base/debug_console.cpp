@@ -52,9 +52,19 @@ void DebugConsole::error(const char* format, ...) { DEBUG_CONSOLE_FORWARD(LevelE
 
 #undef DEBUG_CONSOLE_FORWARD
 
+namespace {
+
+thread_local int quietDepth = 0;
+
+} // namespace
+
+DebugConsole::QuietThread::QuietThread() { ++quietDepth; }
+
+DebugConsole::QuietThread::~QuietThread() { --quietDepth; }
+
 void DebugConsole::write(int lineLevel, const char* format, va_list arguments)
 {
-    if (lineLevel < level)
+    if (lineLevel < level || quietDepth > 0)
         return;
     std::array<char, MessageLimit + 1> message;
     std::vsnprintf(message.data(), message.size(), format, arguments);

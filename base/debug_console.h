@@ -28,6 +28,17 @@ public:
     // "Sun 14/1/2007 9:5:3": no leading zeros anywhere.
     static std::string formatTime(const std::tm& time);
 
+    // While one lives, the lines of the thread that made it are dropped:
+    // work done ahead of its turn on a helper thread stays out of the log,
+    // which the same work done in its turn writes as always.
+    class QuietThread {
+    public:
+        QuietThread();
+        ~QuietThread();
+        QuietThread(const QuietThread&) = delete;
+        QuietThread& operator=(const QuietThread&) = delete;
+    };
+
     // A message holds at most this many characters; longer ones are cut.
     static constexpr int MessageLimit = 1023;
 

@@ -31,6 +31,10 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Picture* picture, std
 // Decoding warnings (a truncated or damaged stream) count as failure.
 bool decodeJpeg(const std::uint8_t* data, std::size_t size, Picture* picture, std::string* error);
 
+// The next mipmap level down: each texel the average of up to 2 x 2 texels
+// above, the sides halved (a side of 1 stays 1).
+Picture nextMipLevel(const Picture& above);
+
 // Whichever of the three the bytes are.
 bool decodePicture(const std::uint8_t* data, std::size_t size, Picture* picture, std::string* error);
 

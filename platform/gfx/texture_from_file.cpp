@@ -3,16 +3,16 @@
 
 #include "platform/gfx/d3dx9.h"
 #include "platform/gfx/picture_decoders.h"
+#include "platform/gfx/picture_read_ahead.h"
 
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace gfx {
 
-// The next level down: each texel the average of up to 2 x 2 texels above.
-gfx::Picture halve(const gfx::Picture& above)
+Picture nextMipLevel(const Picture& above)
 {
-    gfx::Picture below;
+    Picture below;
     below.width = above.width > 1 ? above.width / 2 : 1;
     below.height = above.height > 1 ? above.height / 2 : 1;
     below.bgra.resize(static_cast<std::size_t>(below.width) * below.height * 4);
@@ -33,6 +33,10 @@ gfx::Picture halve(const gfx::Picture& above)
             }
     return below;
 }
+
+} // namespace gfx
+
+namespace {
 
 HRESULT fillLevel(IDirect3DTexture9* texture, UINT level, const gfx::Picture& picture)
 {
@@ -57,22 +61,26 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, const void*
     *ppTexture = nullptr;
     if (pDevice == nullptr || pSrcData == nullptr || SrcDataSize == 0)
         return D3DERR_INVALIDCALL;
-    gfx::Picture picture;
-    std::string error;
-    if (!gfx::decodePicture(static_cast<const std::uint8_t*>(pSrcData), SrcDataSize, &picture, &error)) {
-        std::fprintf(stderr, "gfx: picture not loaded: %s\n", error.c_str());
-        return D3DXERR_INVALIDDATA;
+    const auto* bytes = static_cast<const std::uint8_t*>(pSrcData);
+    std::vector<gfx::Picture> levels;
+    if (!gfx::takePictureDecodedAhead(bytes, SrcDataSize, &levels)) {
+        levels.resize(1);
+        std::string error;
+        if (!gfx::decodePicture(bytes, SrcDataSize, &levels[0], &error)) {
+            std::fprintf(stderr, "gfx: picture not loaded: %s\n", error.c_str());
+            return D3DXERR_INVALIDDATA;
+        }
     }
     IDirect3DTexture9* texture = nullptr;
-    HRESULT result = pDevice->CreateTexture(picture.width, picture.height, 0, 0, D3DFMT_A8R8G8B8,
+    HRESULT result = pDevice->CreateTexture(levels[0].width, levels[0].height, 0, 0, D3DFMT_A8R8G8B8,
                                             D3DPOOL_MANAGED, &texture, nullptr);
     if (FAILED(result))
         return result;
-    const UINT levels = texture->GetLevelCount();
-    for (UINT level = 0; level < levels && SUCCEEDED(result); ++level) {
-        if (level > 0)
-            picture = halve(picture);
-        result = fillLevel(texture, level, picture);
+    const UINT levelCount = texture->GetLevelCount();
+    for (UINT level = 0; level < levelCount && SUCCEEDED(result); ++level) {
+        if (level == levels.size())
+            levels.push_back(gfx::nextMipLevel(levels.back()));
+        result = fillLevel(texture, level, levels[level]);
     }
     if (FAILED(result)) {
         texture->Release();

@@ -4,6 +4,8 @@
 
 #include "support/device_fixture.h"
 
+#include "platform/gfx/picture_read_ahead.h"
+
 #include <png.h>
 #include <jpeglib.h>
 
@@ -376,6 +378,66 @@ TEST_F(GfxPictureErrors, DamagedBytesGiveAnErrorAndNoTexture)
     IDirect3DTexture9* texture = nullptr;
     EXPECT_EQ(D3DERR_INVALIDCALL, D3DXCreateTextureFromFileInMemory(device_, nullptr, 10, &texture));
     EXPECT_EQ(D3DERR_INVALIDCALL, D3DXCreateTextureFromFileInMemory(nullptr, jpeg.data(), 10, &texture));
+}
+
+// Every level of the texture, row after row.
+std::vector<Bytes> levelsOf(IDirect3DTexture9* texture)
+{
+    std::vector<Bytes> levels;
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+        D3DSURFACE_DESC desc{};
+        texture->GetLevelDesc(level, &desc);
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(D3D_OK, texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY));
+        Bytes texels;
+        for (UINT y = 0; y < desc.Height; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch;
+            texels.insert(texels.end(), row, row + desc.Width * 4);
+        }
+        texture->UnlockRect(level);
+        levels.push_back(texels);
+    }
+    return levels;
+}
+
+using GfxPicturesDecodedAhead = DeviceTest;
+
+// A picture decoded ahead makes the texture its own decoding makes, every
+// level alike; bytes that differ from those decoded ahead, even by one, are
+// decoded afresh, and damaged ones still fail as they did.
+TEST_F(GfxPicturesDecodedAhead, GiveTheTexturesOfTheirOwnDecoding)
+{
+    Bytes oneTexelOff = dds32();
+    oneTexelOff[128] ^= 0xFF;
+    const struct {
+        const char* name;
+        Bytes decodedAhead;
+        Bytes loaded;
+    } cases[] = {
+        {"png", pngOf(4, 4, quadrantColor), pngOf(4, 4, quadrantColor)},
+        {"jpeg", jpegOf(quadrantColor), jpegOf(quadrantColor)},
+        {"dxt5", ddsDxt5(), ddsDxt5()},
+        {"dds, other bytes of the same size", dds32(), oneTexelOff},
+        {"damaged", truncated(dds32(), 128 + 20), truncated(dds32(), 128 + 20)},
+    };
+    for (const auto& c : cases) {
+        auto load = [&](std::vector<Bytes>* levels) {
+            IDirect3DTexture9* texture = nullptr;
+            const HRESULT result = D3DXCreateTextureFromFileInMemory(
+                device_, c.loaded.data(), static_cast<UINT>(c.loaded.size()), &texture);
+            if (texture != nullptr) {
+                *levels = levelsOf(texture);
+                texture->Release();
+            }
+            return result;
+        };
+        std::vector<Bytes> own;
+        const HRESULT ownResult = load(&own);
+        gfx::decodePictureAhead(c.decodedAhead.data(), c.decodedAhead.size());
+        std::vector<Bytes> ahead;
+        EXPECT_EQ(ownResult, load(&ahead)) << c.name;
+        EXPECT_TRUE(own == ahead) << c.name;
+    }
 }
 
 } // namespace

@@ -285,6 +285,43 @@ TEST_F(PackFixtures, NamesWithEqualHashesFirstMountedWins)
     run("rm -rf " + shellQuoted(folder));
 }
 
+const ArchiveEntry& entryNamed(const PackArchive& archive, const std::string& name)
+{
+    for (const ArchiveEntry* entry : archive.entries)
+        if (entry->name == name)
+            return *entry;
+    ADD_FAILURE() << name << " is not in the pack";
+    return *archive.entries.front();
+}
+
+MemoryStream* streamOf(const std::string& bytes)
+{
+    return new MemoryStream(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+// Contents another reader read ahead are given out once, in place of reading
+// the entry, and only for an entry of the same directory record.
+TEST_F(PackFixtures, ContentsReadAheadAreGivenOnceForTheSameRecordOnly)
+{
+    MountedPack pack(infoZipPack, 0);
+    MemoryStream sameBytes(infoZipPack.data(), static_cast<std::uint32_t>(infoZipPack.size()));
+    PackArchive sameReader;
+    sameReader.mount(&sameBytes);
+    pack.manager.keepReadAhead(entryNamed(sameReader, "data/Case.txt"), streamOf("read ahead"));
+    EXPECT_TRUE(hasContents(pack.open("data/Case.txt"), "read ahead"));
+    EXPECT_TRUE(hasContents(pack.open("data/Case.txt"), "upper case name"));
+
+    std::string folder = makeTempFolder();
+    writeTree(folder, {{"data/Case.txt", "other contents"}});
+    const std::string otherPack = infoZip(folder, "data/Case.txt", PackArchive::defaultPassword());
+    MemoryStream otherBytes(otherPack.data(), static_cast<std::uint32_t>(otherPack.size()));
+    PackArchive otherReader;
+    otherReader.mount(&otherBytes);
+    pack.manager.keepReadAhead(entryNamed(otherReader, "data/Case.txt"), streamOf("other contents"));
+    EXPECT_TRUE(hasContents(pack.open("data/Case.txt"), "upper case name"));
+    run("rm -rf " + shellQuoted(folder));
+}
+
 // Every file under pack/ that goes into the pack, as entry names.
 std::vector<std::string> packSources(const std::string& root, const std::string& folder = "")
 {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -149,6 +150,37 @@ TEST_F(LogFile, MessagesUpTo1023CharactersWholeLongerOnesCut)
     EXPECT_EQ(log[6], "  -  " + exact);
     EXPECT_EQ(log[7], "  -  " + std::string(1023, 'b'));
     EXPECT_EQ(log[8], "  -  next");
+}
+
+// A quiet thread's lines, errors too, are dropped while its guard lives;
+// another thread writes meanwhile, and the quiet one speaks again once its
+// guard has gone.
+TEST_F(LogFile, AQuietThreadWritesNothing)
+{
+    {
+        DebugConsole console(path.string());
+        console.setLevel(DebugConsole::LevelInfo);
+        std::promise<void> quietened;
+        std::promise<void> otherWrote;
+        std::thread helper([&] {
+            {
+                const DebugConsole::QuietThread quiet;
+                console.error("dropped error");
+                quietened.set_value();
+                otherWrote.get_future().wait();
+                console.info("dropped line");
+            }
+            console.info("helper again");
+        });
+        quietened.get_future().wait();
+        console.info("written while the helper is quiet");
+        otherWrote.set_value();
+        helper.join();
+    }
+    const auto log = lines();
+    ASSERT_EQ(log.size(), 8u);
+    EXPECT_EQ(log[6], "  -  written while the helper is quiet");
+    EXPECT_EQ(log[7], "  -  helper again");
 }
 
 TEST_F(LogFile, TwoThreadsNeverMixALine)
