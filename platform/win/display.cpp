@@ -31,21 +31,9 @@ private:
     bool set_;
 };
 
-// GL through EGL: SDL then loads it without the throwaway GLX context it
-// makes to read GLX's extensions, which costs tens of milliseconds of
-// start-up on a software rasteriser. Every window is a GL window, so the
-// library is loaded here; where EGL cannot be loaded, video starts again on
-// GLX. SDL_VIDEO_X11_FORCE_EGL in the environment still wins.
 bool startVideo()
 {
     const EmptyComposeTable noCompose;
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    if (SDL_GL_LoadLibrary(nullptr) == 0)
-        return true;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 

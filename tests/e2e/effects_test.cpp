@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,7 +86,9 @@ int whiteTextPixels(const Picture& picture, const Picture& cover, Area area)
     return count;
 }
 
-void expectCoverBeforeTheLogo(const std::map<std::string, std::string>& environment)
+} // namespace
+
+TEST(PlayerCover, WindowShowsTheCoverBeforeTheLogo)
 {
     const std::filesystem::path source(LUMNIKA_SOURCE_DIR);
     const Picture cover = readJpeg(source / "pack/data/cover512.jpg");
@@ -96,7 +97,7 @@ void expectCoverBeforeTheLogo(const std::map<std::string, std::string>& environm
 
     e2e::VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
-    e2e::Player player({.arguments = {"-d"}, .display = &display, .environment = environment});
+    e2e::Player player({.arguments = {"-d"}, .display = &display});
     player.start();
     ASSERT_TRUE(player.waitForLogLine("Window: timeline started")) << player.output();
     const std::string window = display.findWindow("^Kestrava$");
@@ -128,16 +129,6 @@ void expectCoverBeforeTheLogo(const std::map<std::string, std::string>& environm
 
     display.pressKey(window, "Escape");
     EXPECT_EQ(player.waitForExit(), 0) << player.output();
-}
-
-} // namespace
-
-TEST(PlayerCover, WindowShowsTheCoverBeforeTheLogo) { expectCoverBeforeTheLogo({}); }
-
-// Where EGL cannot be loaded, GL comes through GLX, with the same picture.
-TEST(PlayerCover, WithoutEglTheCoverShowsThroughGlx)
-{
-    expectCoverBeforeTheLogo({{"SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so.1"}});
 }
 
 // The whole show from the start, each element in its own region as its own
