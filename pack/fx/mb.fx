@@ -8,6 +8,10 @@
 // accumulation can be laid over the window with its own alpha: where
 // nothing was drawn it is transparent and the cover shows as it is.
 //
+// The renderer clips every pass to where lines were drawn in the last 24
+// frames: a fully covered pixel must fade to nothing within them, as it
+// does in 17 folds with Kept and Step below.
+//
 // Passes 1 and 2 read the texel under their pixel with texelFetch: the same
 // texel point sampling at its centre gives, for less work per pixel. The
 // viewport sizes stay declared for the renderer, which sets them.

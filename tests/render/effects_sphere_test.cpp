@@ -7,6 +7,7 @@
 #include "archive/resource_manager.h"
 #include "audio/audio_player.h"
 #include "base/system_caps.h"
+#include "effects/accumulation_box.h"
 #include "effects/blur_sphere_visualiser.h"
 #include "effects/sphere_resources.h"
 #include "effects/sphere_visualiser.h"
@@ -543,4 +544,44 @@ TEST_F(SphereTest, PointsAreNotSmeared)
     EXPECT_GT(changed.size(), 62u * 4);
     for (const auto& [x, y] : changed)
         EXPECT_TRUE(BlurCamera.nearVertex(x, y, 2.0, 3.5)) << x << ", " << y;
+}
+
+// The passes are clipped to where the accumulation can hold anything. A
+// turning sphere swells with loud music and shrinks again when it stops,
+// while its swollen lines still fade: every window and every accumulation
+// equal those of passes over the whole square.
+TEST_F(SphereTest, ClippedPassesGiveTheSamePictures)
+{
+    constexpr D3DCOLOR Cover = 0xFF304050;
+    BlurSphereVisualiser clipped(&audio), whole(&audio);
+    whole.passWholeTarget(true);
+    ASSERT_EQ(clipped.create(), S_OK);
+    ASSERT_EQ(whole.create(), S_OK);
+    audio.playing = true;
+    constexpr int LoudFrames = 20, Frames = LoudFrames + AccumulationBox::RememberedFrames + 10;
+    for (int frameNumber = 0; frameNumber < Frames; ++frameNumber) {
+        for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
+            const float loud = 0.3f + 0.3f * std::sin(0.7f * static_cast<float>(frameNumber + k));
+            audio.spectrumLeft[k] = frameNumber < LoudFrames ? loud : 0.0f;
+            audio.spectrumRight[k] = frameNumber < LoudFrames ? loud / 100.0f : 0.0f;
+        }
+        std::vector<Image> pictures;
+        for (BlurSphereVisualiser* sphere : {&whole, &clipped}) {
+            sphere->update(0.05 * frameNumber);
+            drawFrame(*sphere, Cover);
+            pictures.push_back(readBackBuffer());
+            pictures.push_back(readTexture(sphere->accumulation()));
+        }
+        ASSERT_EQ(pictures[0].pixels, pictures[2].pixels) << "window, frame " << frameNumber;
+        ASSERT_EQ(pictures[1].pixels, pictures[3].pixels) << "accumulation, frame " << frameNumber;
+    }
+    audio.playing = false;
+    // The clipped sphere drew last: its passes were clipped to the quiet
+    // sphere's box by now.
+    RECT last{};
+    device_->GetScissorRect(&last);
+    EXPECT_LT(last.right - last.left, 160);
+    EXPECT_LT(last.bottom - last.top, 160);
+    clipped.destroy();
+    whole.destroy();
 }
