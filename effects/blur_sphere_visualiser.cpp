@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr UINT VertexBufferBytes = SphereModel::VertexCount * sizeof(D3DXVECTOR3
 constexpr float PointSize = 6.0f;
 constexpr float TexelSize = 1.0f / BlurSphereVisualiser::TargetSize;
 // The effect file's passes.
-constexpr UINT LinePass = 0, FoldPass = 1, CopyPass = 2;
+constexpr UINT LinePass = 0, FoldPass = 1;
 
 // The camera that centres the sphere in the off-screen target.
 D3DXMATRIX viewMatrix()
@@ -212,9 +213,11 @@ RECT BlurSphereVisualiser::passBox(const D3DXMATRIX& view, const D3DXMATRIX& pro
     return accumulationBox.addFrame(drawn);
 }
 
-// Lines of every copy into "RT_Tex", folded into the accumulation, which
-// goes over the window; then the newest copy's points, on their own. Every
-// pass is clipped to the box where the accumulation can hold anything.
+// Lines of every copy into "RT_Tex", folded into the accumulation; the
+// newest copy's points into "RT_Tex" again; then the accumulation and the
+// points over the window. Every pass is clipped to the box where the
+// accumulation can hold anything. The window is drawn into once, after both
+// targets, so the device switches targets as seldom as it can.
 int BlurSphereVisualiser::render()
 {
     if (!effect || history.count() == 0)
@@ -233,11 +236,10 @@ int BlurSphereVisualiser::render()
     gDevice->GetRenderState(D3DRS_SCISSORTESTENABLE, &foundScissorTest);
     gDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
     drawTrail(view, projection, box);
-    gDevice->SetRenderTarget(0, savedTarget);
-    savedTarget->Release();
 
-    // The accumulation and the points go over the window with their own
-    // alpha, taken with their colour from the texture.
+    // The points are blended like the overlays; the accumulation and the
+    // points go over the window with their own alpha, taken with their
+    // colour from the texture.
     const StageZero foundStage = StageZero::current();
     DWORD foundSource = 0, foundDestination = 0;
     gDevice->GetRenderState(D3DRS_SRCBLEND, &foundSource);
@@ -246,12 +248,19 @@ int BlurSphereVisualiser::render()
     gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-
-    gDevice->SetTexture(0, sumTexture);
-    clipWindowTo(box);
-    screenQuad.draw();
     if (pointTexture)
         drawPoints(view, projection, box);
+    gDevice->SetRenderTarget(0, savedTarget);
+    savedTarget->Release();
+
+    gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    clipWindowTo(box);
+    gDevice->SetTexture(0, sumTexture);
+    screenQuad.draw();
+    if (pointTexture) {
+        gDevice->SetTexture(0, rtTexture);
+        screenQuad.draw();
+    }
 
     gDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, foundScissorTest);
     gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
@@ -269,7 +278,6 @@ void BlurSphereVisualiser::drawTrail(const D3DXMATRIX& view, const D3DXMATRIX& p
     gDevice->SetIndices(indexBuffer);
     effect->SetTexture("RT_Tex", rtTexture);
     effect->SetTexture("Sum_Tex", sumTexture);
-    effect->SetTexture("Temp_Tex", tempTexture);
 
     UINT passes = 0;
     effect->Begin(&passes, 0);
@@ -297,29 +305,23 @@ void BlurSphereVisualiser::drawTrail(const D3DXMATRIX& view, const D3DXMATRIX& p
     effect->End();
 }
 
-// "RT_Tex" and "Sum_Tex" make the new accumulation in "Temp_Tex", which is
-// then copied back into "Sum_Tex".
+// "RT_Tex" and "Sum_Tex" make the new accumulation in the other texture,
+// which becomes "Sum_Tex" for the window and the next frame: the two take
+// turns instead of the new one being copied back.
 void BlurSphereVisualiser::foldIntoAccumulation(const RECT& box)
 {
     effect->BeginPass(FoldPass);
     targetTexture(tempTexture, box, false);
     fullQuad.draw();
     effect->EndPass();
-
-    effect->BeginPass(CopyPass);
-    targetTexture(sumTexture, box, false);
-    fullQuad.draw();
-    effect->EndPass();
+    std::swap(sumTexture, tempTexture);
 }
 
 // The newest copy, still in the vertex buffer, as point sprites drawn by the
-// fixed-function pipeline into the cleared "RT_Tex" with the blending of the
-// overlays, and then over the window unblurred.
+// fixed-function pipeline into the cleared "RT_Tex", to go over the window
+// unblurred.
 void BlurSphereVisualiser::drawPoints(const D3DXMATRIX& view, const D3DXMATRIX& projection, const RECT& box)
 {
-    IDirect3DSurface9* savedTarget = nullptr;
-    if (FAILED(gDevice->GetRenderTarget(0, &savedTarget)))
-        return;
     const D3DXMATRIX world = SphereHistory::rotation(history.time(history.count() - 1));
     gDevice->SetTransform(D3DTS_WORLD, &world);
     gDevice->SetTransform(D3DTS_VIEW, &view);
@@ -333,11 +335,4 @@ void BlurSphereVisualiser::drawPoints(const D3DXMATRIX& view, const D3DXMATRIX& 
     gDevice->SetIndices(indexBuffer);
     gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, SphereModel::VertexCount);
     gDevice->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
-    gDevice->SetRenderTarget(0, savedTarget);
-    savedTarget->Release();
-
-    gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    gDevice->SetTexture(0, rtTexture);
-    clipWindowTo(box);
-    screenQuad.draw();
 }
