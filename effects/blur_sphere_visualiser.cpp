@@ -201,22 +201,25 @@ D3DXMATRIX BlurSphereVisualiser::copyToClip(int i, const D3DXMATRIX& view, const
     return m;
 }
 
-// Where this frame's copies lie, with the frames the accumulation remembers.
-RECT BlurSphereVisualiser::passBox(const D3DXMATRIX& view, const D3DXMATRIX& projection)
+// Where this frame's copies lie, with the frames the accumulation
+// remembers; and where the newest copy's points lie.
+BlurSphereVisualiser::PassBoxes BlurSphereVisualiser::passBoxes(const D3DXMATRIX& view,
+                                                                const D3DXMATRIX& projection)
 {
     if (wholeTargetPasses)
-        return WholeTarget;
-    RECT drawn{};
-    for (int i = 0; i < history.count(); ++i)
-        drawn = AccumulationBox::unite(
-            drawn, accumulationBox.ofCopy(history.copy(i), copyToClip(i, view, projection)));
-    return accumulationBox.addFrame(drawn);
+        return {WholeTarget, WholeTarget};
+    RECT drawn{}, newest{};
+    for (int i = 0; i < history.count(); ++i) {
+        newest = accumulationBox.ofCopy(history.copy(i), copyToClip(i, view, projection));
+        drawn = AccumulationBox::unite(drawn, newest);
+    }
+    return {accumulationBox.addFrame(drawn), newest};
 }
 
 // Lines of every copy into "RT_Tex", folded into the accumulation; the
 // newest copy's points into "RT_Tex" again; then the accumulation and the
 // points over the window. Every pass is clipped to the box where the
-// accumulation can hold anything. The window is drawn into once, after both
+// accumulation can hold anything, or where the points are. The window is drawn into once, after both
 // targets, so the device switches targets as seldom as it can.
 int BlurSphereVisualiser::render()
 {
@@ -224,7 +227,7 @@ int BlurSphereVisualiser::render()
         return S_OK;
     const D3DXMATRIX view = viewMatrix();
     const D3DXMATRIX projection = projectionMatrix();
-    const RECT box = passBox(view, projection);
+    const PassBoxes boxes = passBoxes(view, projection);
     gDevice->SetTexture(0, nullptr);
     gDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
@@ -235,7 +238,7 @@ int BlurSphereVisualiser::render()
     DWORD foundScissorTest = FALSE;
     gDevice->GetRenderState(D3DRS_SCISSORTESTENABLE, &foundScissorTest);
     gDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
-    drawTrail(view, projection, box);
+    drawTrail(view, projection, boxes.trail);
 
     // The points are blended like the overlays; the accumulation and the
     // points go over the window with their own alpha, taken with their
@@ -249,15 +252,16 @@ int BlurSphereVisualiser::render()
     gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     if (pointTexture)
-        drawPoints(view, projection, box);
+        drawPoints(view, projection, boxes.points);
     gDevice->SetRenderTarget(0, savedTarget);
     savedTarget->Release();
 
     gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    clipWindowTo(box);
+    clipWindowTo(boxes.trail);
     gDevice->SetTexture(0, sumTexture);
     screenQuad.draw();
     if (pointTexture) {
+        clipWindowTo(boxes.points);
         gDevice->SetTexture(0, rtTexture);
         screenQuad.draw();
     }

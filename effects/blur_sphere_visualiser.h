@@ -45,7 +45,10 @@ private:
     bool createEffect();
     void clearTargets();
     D3DXMATRIX copyToClip(int i, const D3DXMATRIX& view, const D3DXMATRIX& projection) const;
-    RECT passBox(const D3DXMATRIX& view, const D3DXMATRIX& projection);
+    struct PassBoxes {
+        RECT trail, points;
+    };
+    PassBoxes passBoxes(const D3DXMATRIX& view, const D3DXMATRIX& projection);
     void drawTrail(const D3DXMATRIX& view, const D3DXMATRIX& projection, const RECT& box);
     void foldIntoAccumulation(const RECT& box);
     void drawPoints(const D3DXMATRIX& view, const D3DXMATRIX& projection, const RECT& box);
