@@ -27,15 +27,19 @@ float Window::renderFrame()
     if (!active || !ready)
         return 0;
     const double t = Timeline::instance().seconds();
-    updateScene(t);
 
+    // Asked before the update, so that effects with work of their own for
+    // the picture (the strip's painting) can leave it until it is seen.
     HDC dc = GetWindowDC(hwnd);
     RECT box;
-    if (GetClipBox(dc, &box) == NULLREGION)
+    frameHidden = GetClipBox(dc, &box) == NULLREGION;
+    ReleaseDC(hwnd, dc);
+
+    updateScene(t);
+    if (frameHidden)
         Sleep(20); // nothing can be seen: keep time moving, draw nothing
     else
         renderScene();
-    ReleaseDC(hwnd, dc);
 
     return static_cast<float>(Timeline::instance().seconds() - t);
 }
