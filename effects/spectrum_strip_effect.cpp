@@ -160,20 +160,6 @@ int SpectrumStripEffect::update(double)
     return S_OK;
 }
 
-// All in one binding of the strip as the target, so that the device can
-// queue every draw of the backlog before drawing any.
-void SpectrumStripEffect::paintRecorded()
-{
-    if (backlog.empty())
-        return;
-    const std::uint64_t hidden = backlog.hiddenFrames();
-    IDirect3DSurface9* savedTarget = bindStrip();
-    backlog.drain([&](const StripColumn& column) { paintInto(column); });
-    unbindStrip(savedTarget);
-    // The columns left out are in the strip too, overwritten (StripBacklog).
-    paintedFrames += hidden;
-}
-
 void SpectrumStripEffect::paintColumn(const StripColumn& column)
 {
     IDirect3DSurface9* savedTarget = bindStrip();
@@ -250,9 +236,16 @@ void SpectrumStripEffect::paintInto(const StripColumn& column)
     }
     if (!strip)
         return;
-    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     paintPoints();
+    useBandStates();
+    paintFadeBand(column.cursor);
+    gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
 
+// The fade band: the picture's colour and alpha, blended with its alpha.
+void SpectrumStripEffect::useBandStates()
+{
     gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -261,9 +254,6 @@ void SpectrumStripEffect::paintInto(const StripColumn& column)
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    paintFadeBand(column.cursor);
-    gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
 
 // One-pixel points, unblended: each writes the palette's colour and alpha
@@ -271,16 +261,10 @@ void SpectrumStripEffect::paintInto(const StripColumn& column)
 // painted, since the points would take whatever picture is bound.
 void SpectrumStripEffect::paintPoints()
 {
+    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     if (!palette || !pointsTop || !pointsBottom)
         return;
-    gDevice->SetTexture(0, palette);
-    // The texture's colour and alpha. The panel and this effect's render
-    // leave stage 0 so at the end of a frame; set here, the paint does not
-    // depend on what was drawn last.
-    gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    usePointStates();
     gDevice->SetStreamSource(0, pointsTop, 0, sizeof(ScreenVertex));
     gDevice->SetFVF(ScreenVertexFVF);
     gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, HalfHeight);
@@ -288,21 +272,45 @@ void SpectrumStripEffect::paintPoints()
     gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, HalfHeight);
 }
 
+// The palette's colour and alpha. The panel and this effect's render leave
+// stage 0 so at the end of a frame; set here, the paint does not depend on
+// what was drawn last.
+void SpectrumStripEffect::usePointStates()
+{
+    gDevice->SetTexture(0, palette);
+    gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+}
+
 // The fade picture from the column after the cursor to 128 columns ahead,
-// blended with its own alpha. The part that runs past the last column goes
-// on from the first one, with its right edge at firstColumn + k.
+// blended with its own alpha.
 void SpectrumStripEffect::paintFadeBand(float column)
 {
     if (!fadeQuad.hasTexture())
         return;
-    fadeQuad.moveCorners(column + 1.0f, 0, column + 1.0f + FadeBandWidth, Height);
-    fadeQuad.render();
-    if (lastColumn - (FadeBandWidth + 1) < column) {
-        const int k = static_cast<int>(column - lastColumn + (FadeBandWidth + 1));
-        fadeQuad.moveCorners(firstColumn - (FadeBandWidth + 1) + k, 0, firstColumn + k, Height);
+    BandSpan spans[2];
+    const int count = bandSpans(column, spans);
+    for (int i = 0; i < count; ++i) {
+        fadeQuad.moveCorners(spans[i].left, 0, spans[i].right, Height);
         fadeQuad.render();
     }
 }
+
+// The part of the band that runs past the last column goes on from the
+// first one, with its right edge at firstColumn + k.
+int SpectrumStripEffect::bandSpans(float column, BandSpan* spans) const
+{
+    spans[0] = BandSpan{column + 1.0f, column + 1.0f + FadeBandWidth};
+    if (!bandWraps(column))
+        return 1;
+    const int k = static_cast<int>(column - lastColumn + (FadeBandWidth + 1));
+    spans[1] = BandSpan{firstColumn - (FadeBandWidth + 1) + k, firstColumn + k};
+    return 2;
+}
+
+bool SpectrumStripEffect::bandWraps(float column) const { return lastColumn - (FadeBandWidth + 1) < column; }
 
 // The whole strip on rows 110 to 173, one texel per pixel, in its own
 // colours at opacity 224/255 whatever its alpha.

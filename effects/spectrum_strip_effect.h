@@ -20,6 +20,7 @@
 #include "effects/quad_image.h"
 #include "effects/strip_backlog.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class AudioPlayer;
@@ -72,7 +73,19 @@ private:
     void paintInto(const StripColumn& column);
     void fillPoints(const StripColumn& column);
     void paintPoints();
+    void usePointStates();
+    void useBandStates();
     void paintFadeBand(float column);
+    struct BandSpan {
+        float left, right;
+    };
+    // Where the fade band of a cursor column goes: one span, or two when it
+    // runs past the last column.
+    int bandSpans(float column, BandSpan* spans) const;
+    bool bandWraps(float column) const;
+    // The recorded columns in runs, each drawn with one draw of its bands
+    // and one of its points (spectrum_strip_replay.cpp).
+    void paintRun(const StripColumn* columns, std::size_t count);
 
     IDirect3DVertexBuffer9* pointsTop = nullptr;
     IDirect3DVertexBuffer9* pointsBottom = nullptr;
