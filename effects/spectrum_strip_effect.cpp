@@ -12,7 +12,6 @@ namespace {
 
 constexpr UINT PointBytes = SpectrumStripEffect::HalfHeight * sizeof(ScreenVertex);
 constexpr BYTE ShowAlpha = 224;
-constexpr float FadeBandWidth = 128;
 
 // Each point list is one half of the column: 32 rows, one per bin pair.
 static_assert(2 * SpectrumStripEffect::HalfHeight == AudioPlayer::SpectrumSize);

@@ -84,8 +84,10 @@ private:
     int bandSpans(float column, BandSpan* spans) const;
     bool bandWraps(float column) const;
     // The recorded columns in runs, each drawn with one draw of its bands
-    // and one of its points (spectrum_strip_replay.cpp).
-    void paintRun(const StripColumn* columns, std::size_t count);
+    // and one of its points (spectrum_strip_replay.cpp); framesAfter is the
+    // number of recorded columns after the run.
+    void paintRun(const StripColumn* columns, std::size_t count, std::size_t framesAfter);
+    static constexpr float FadeBandWidth = 128;
 
     IDirect3DVertexBuffer9* pointsTop = nullptr;
     IDirect3DVertexBuffer9* pointsBottom = nullptr;

@@ -27,7 +27,7 @@ void SpectrumStripEffect::paintRecorded()
         while (end < columns.size() && columns[end].cursor == columns[end - 1].cursor + 1.0f &&
                bandWraps(columns[end].cursor) == bandWraps(columns[begin].cursor))
             ++end;
-        paintRun(columns.data() + begin, end - begin);
+        paintRun(columns.data() + begin, end - begin, columns.size() - end);
         begin = end;
     }
     unbindStrip(savedTarget);
@@ -37,7 +37,9 @@ void SpectrumStripEffect::paintRecorded()
 
 // The bands as a triangle list, each quad as the two triangles a strip of
 // its four corners makes, in the same vertex order; the points as one list.
-void SpectrumStripEffect::paintRun(const StripColumn* columns, std::size_t count)
+// A band that stays left of column 500 is left out when the 128 frames after
+// it are in the backlog too: their points cover every column it would fade.
+void SpectrumStripEffect::paintRun(const StripColumn* columns, std::size_t count, std::size_t framesAfter)
 {
     if (!strip)
         return;
@@ -45,8 +47,11 @@ void SpectrumStripEffect::paintRun(const StripColumn* columns, std::size_t count
         std::vector<ScreenVertex> triangles;
         triangles.reserve(count * 12);
         for (std::size_t c = 0; c < count; ++c) {
+            const float cursorAt = columns[c].cursor;
+            if (cursorAt + FadeBandWidth <= lastColumn && count - 1 - c + framesAfter >= FadeBandWidth)
+                continue;
             BandSpan spans[2];
-            const int spanCount = bandSpans(columns[c].cursor, spans);
+            const int spanCount = bandSpans(cursorAt, spans);
             for (int i = 0; i < spanCount; ++i) {
                 fadeQuad.setCorners(spans[i].left, 0, spans[i].right, Height);
                 const ScreenVertex* corner = fadeQuad.vertexData();
