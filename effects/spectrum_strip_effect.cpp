@@ -161,7 +161,9 @@ int SpectrumStripEffect::update(double)
 
 void SpectrumStripEffect::paintColumn(const StripColumn& column)
 {
-    IDirect3DSurface9* savedTarget = bindStrip();
+    IDirect3DSurface9* savedTarget = nullptr;
+    if (!bindStrip(&savedTarget))
+        return;
     paintInto(column);
     unbindStrip(savedTarget);
 }
@@ -203,18 +205,17 @@ void SpectrumStripEffect::fillPoints(const StripColumn& column)
 }
 
 // Makes the strip the render target, not cleared (the old trace stays), and
-// returns the target to set back; the strip is drawn into outside the
-// frame's scene. Without the strip nothing changes.
-IDirect3DSurface9* SpectrumStripEffect::bindStrip()
+// gives the target to set back; false, changing nothing, without the strip.
+// The strip is drawn into outside the frame's scene.
+bool SpectrumStripEffect::bindStrip(IDirect3DSurface9** savedTarget)
 {
     IDirect3DSurface9* stripSurface = nullptr;
     if (!strip || FAILED(strip->GetSurfaceLevel(0, &stripSurface)))
-        return nullptr;
-    IDirect3DSurface9* savedTarget = nullptr;
-    gDevice->GetRenderTarget(0, &savedTarget);
+        return false;
+    gDevice->GetRenderTarget(0, savedTarget);
     gDevice->SetRenderTarget(0, stripSurface);
     releaseAndClear(stripSurface); // the device holds it while it is the target
-    return savedTarget;
+    return true;
 }
 
 void SpectrumStripEffect::unbindStrip(IDirect3DSurface9* savedTarget)
@@ -233,8 +234,6 @@ void SpectrumStripEffect::paintInto(const StripColumn& column)
         if (SUCCEEDED(uploadPoints(pointsTop, verticesTop)))
             uploadPoints(pointsBottom, verticesBottom);
     }
-    if (!strip)
-        return;
     paintPoints();
     useBandStates();
     paintFadeBand(column.cursor);

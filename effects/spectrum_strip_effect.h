@@ -68,7 +68,7 @@ private:
     StripColumn measureColumn() const;
     void paintRecorded();
     void paintColumn(const StripColumn& column);
-    IDirect3DSurface9* bindStrip();
+    bool bindStrip(IDirect3DSurface9** savedTarget);
     void unbindStrip(IDirect3DSurface9* savedTarget);
     void paintInto(const StripColumn& column);
     void fillPoints(const StripColumn& column);

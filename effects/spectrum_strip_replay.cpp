@@ -20,17 +20,19 @@ void SpectrumStripEffect::paintRecorded()
     columns.reserve(static_cast<std::size_t>(backlog.size()));
     backlog.drain([&](const StripColumn& column) { columns.push_back(column); });
 
-    IDirect3DSurface9* savedTarget = bindStrip();
-    std::size_t begin = 0;
-    while (begin < columns.size()) {
-        std::size_t end = begin + 1;
-        while (end < columns.size() && columns[end].cursor == columns[end - 1].cursor + 1.0f &&
-               bandWraps(columns[end].cursor) == bandWraps(columns[begin].cursor))
-            ++end;
-        paintRun(columns.data() + begin, end - begin, columns.size() - end);
-        begin = end;
+    IDirect3DSurface9* savedTarget = nullptr;
+    if (bindStrip(&savedTarget)) {
+        std::size_t begin = 0;
+        while (begin < columns.size()) {
+            std::size_t end = begin + 1;
+            while (end < columns.size() && columns[end].cursor == columns[end - 1].cursor + 1.0f &&
+                   bandWraps(columns[end].cursor) == bandWraps(columns[begin].cursor))
+                ++end;
+            paintRun(columns.data() + begin, end - begin, columns.size() - end);
+            begin = end;
+        }
+        unbindStrip(savedTarget);
     }
-    unbindStrip(savedTarget);
     // The columns left out are in the strip too, overwritten (StripBacklog).
     paintedFrames += hidden;
 }
@@ -41,8 +43,6 @@ void SpectrumStripEffect::paintRecorded()
 // it are in the backlog too: their points cover every column it would fade.
 void SpectrumStripEffect::paintRun(const StripColumn* columns, std::size_t count, std::size_t framesAfter)
 {
-    if (!strip)
-        return;
     if (fadeQuad.hasTexture()) {
         std::vector<ScreenVertex> triangles;
         triangles.reserve(count * 12);
