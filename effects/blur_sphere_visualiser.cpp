@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr UINT VertexBufferBytes = SphereModel::VertexCount * sizeof(D3DXVECTOR3
 constexpr float PointSize = 6.0f;
 constexpr float TexelSize = 1.0f / BlurSphereVisualiser::TargetSize;
 // The effect file's passes.
-constexpr UINT LinePass = 0, FoldPass = 1, CopyPass = 2;
+constexpr UINT LinePass = 0, FoldPass = 1;
 
 // The camera that centres the sphere in the off-screen target.
 D3DXMATRIX viewMatrix()
@@ -38,17 +39,29 @@ D3DXMATRIX projectionMatrix()
     return projection;
 }
 
-// Makes level 0 of the texture render target 0 and, if asked, clears it to
-// transparent black.
-void targetTexture(IDirect3DTexture9* texture, bool clear)
+constexpr RECT WholeTarget{0, 0, BlurSphereVisualiser::TargetSize, BlurSphereVisualiser::TargetSize};
+
+// Makes level 0 of the texture render target 0, clipped to the box, and, if
+// asked, clears the box to transparent black.
+void targetTexture(IDirect3DTexture9* texture, const RECT& box, bool clear)
 {
     IDirect3DSurface9* surface = nullptr;
     if (FAILED(texture->GetSurfaceLevel(0, &surface)))
         return;
     gDevice->SetRenderTarget(0, surface);
+    gDevice->SetScissorRect(&box);
     if (clear)
         gDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 1);
     surface->Release();
+}
+
+// Clips the window to the box, where the target is laid over it.
+void clipWindowTo(const RECT& box)
+{
+    const auto left = static_cast<LONG>(BlurSphereVisualiser::ScreenLeft);
+    const auto top = static_cast<LONG>(BlurSphereVisualiser::ScreenTop);
+    const RECT onWindow{box.left + left, box.top + top, box.right + left, box.bottom + top};
+    gDevice->SetScissorRect(&onWindow);
 }
 
 // The compiler's complaint on one line.
@@ -66,7 +79,9 @@ std::string oneLine(ID3DXBuffer* errors)
 
 } // namespace
 
-BlurSphereVisualiser::BlurSphereVisualiser(AudioPlayer* player) : history(HistorySize), audio(player) {}
+BlurSphereVisualiser::BlurSphereVisualiser(AudioPlayer* player)
+    : history(HistorySize), accumulationBox(TargetSize), audio(player)
+{}
 
 BlurSphereVisualiser::~BlurSphereVisualiser() = default;
 
@@ -139,9 +154,10 @@ void BlurSphereVisualiser::clearTargets()
     if (FAILED(gDevice->GetRenderTarget(0, &savedTarget)))
         return;
     for (IDirect3DTexture9* texture : {rtTexture, tempTexture, sumTexture})
-        targetTexture(texture, true);
+        targetTexture(texture, WholeTarget, true);
     gDevice->SetRenderTarget(0, savedTarget);
     savedTarget->Release();
+    accumulationBox.reset();
 }
 
 int BlurSphereVisualiser::destroy()
@@ -176,14 +192,42 @@ int BlurSphereVisualiser::upload(const SphereCopy& copy)
     return S_OK;
 }
 
-// Lines of every copy into "RT_Tex", folded into the accumulation, which
-// goes over the window; then the newest copy's points, on their own.
+// Copy i's matrix from its own positions to clip space, untransposed.
+D3DXMATRIX BlurSphereVisualiser::copyToClip(int i, const D3DXMATRIX& view, const D3DXMATRIX& projection) const
+{
+    D3DXMATRIX m = SphereHistory::rotation(history.time(i));
+    D3DXMatrixMultiply(&m, &m, &view);
+    D3DXMatrixMultiply(&m, &m, &projection);
+    return m;
+}
+
+// Where this frame's copies lie, with the frames the accumulation
+// remembers; and where the newest copy's points lie.
+BlurSphereVisualiser::PassBoxes BlurSphereVisualiser::passBoxes(const D3DXMATRIX& view,
+                                                                const D3DXMATRIX& projection)
+{
+    if (wholeTargetPasses)
+        return {WholeTarget, WholeTarget};
+    RECT drawn{}, newest{};
+    for (int i = 0; i < history.count(); ++i) {
+        newest = accumulationBox.ofCopy(history.copy(i), copyToClip(i, view, projection));
+        drawn = AccumulationBox::unite(drawn, newest);
+    }
+    return {accumulationBox.addFrame(drawn), newest};
+}
+
+// Lines of every copy into "RT_Tex", folded into the accumulation; the
+// newest copy's points into "RT_Tex" again; then the accumulation and the
+// points over the window. Every pass is clipped to the box where the
+// accumulation can hold anything, or where the points are. The window is drawn into once, after both
+// targets, so the device switches targets as seldom as it can.
 int BlurSphereVisualiser::render()
 {
     if (!effect || history.count() == 0)
         return S_OK;
     const D3DXMATRIX view = viewMatrix();
     const D3DXMATRIX projection = projectionMatrix();
+    const PassBoxes boxes = passBoxes(view, projection);
     gDevice->SetTexture(0, nullptr);
     gDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
@@ -191,12 +235,14 @@ int BlurSphereVisualiser::render()
     IDirect3DSurface9* savedTarget = nullptr;
     if (FAILED(gDevice->GetRenderTarget(0, &savedTarget)))
         return S_OK;
-    drawTrail(view, projection);
-    gDevice->SetRenderTarget(0, savedTarget);
-    savedTarget->Release();
+    DWORD foundScissorTest = FALSE;
+    gDevice->GetRenderState(D3DRS_SCISSORTESTENABLE, &foundScissorTest);
+    gDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    drawTrail(view, projection, boxes.trail);
 
-    // The accumulation and the points go over the window with their own
-    // alpha, taken with their colour from the texture.
+    // The points are blended like the overlays; the accumulation and the
+    // points go over the window with their own alpha, taken with their
+    // colour from the texture.
     const StageZero foundStage = StageZero::current();
     DWORD foundSource = 0, foundDestination = 0;
     gDevice->GetRenderState(D3DRS_SRCBLEND, &foundSource);
@@ -205,12 +251,22 @@ int BlurSphereVisualiser::render()
     gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    if (pointTexture)
+        drawPoints(view, projection, boxes.points);
+    gDevice->SetRenderTarget(0, savedTarget);
+    savedTarget->Release();
 
+    gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    clipWindowTo(boxes.trail);
     gDevice->SetTexture(0, sumTexture);
     screenQuad.draw();
-    if (pointTexture)
-        drawPoints(view, projection);
+    if (pointTexture) {
+        clipWindowTo(boxes.points);
+        gDevice->SetTexture(0, rtTexture);
+        screenQuad.draw();
+    }
 
+    gDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, foundScissorTest);
     gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     gDevice->SetRenderState(D3DRS_SRCBLEND, foundSource);
     gDevice->SetRenderState(D3DRS_DESTBLEND, foundDestination);
@@ -220,13 +276,12 @@ int BlurSphereVisualiser::render()
 
 // Pass 0 for every copy, oldest first, into the cleared "RT_Tex"; after the
 // newest, passes 1 and 2 fold it into the accumulation.
-void BlurSphereVisualiser::drawTrail(const D3DXMATRIX& view, const D3DXMATRIX& projection)
+void BlurSphereVisualiser::drawTrail(const D3DXMATRIX& view, const D3DXMATRIX& projection, const RECT& box)
 {
     gDevice->SetFVF(D3DFVF_XYZ);
     gDevice->SetIndices(indexBuffer);
     effect->SetTexture("RT_Tex", rtTexture);
     effect->SetTexture("Sum_Tex", sumTexture);
-    effect->SetTexture("Temp_Tex", tempTexture);
 
     UINT passes = 0;
     effect->Begin(&passes, 0);
@@ -234,9 +289,7 @@ void BlurSphereVisualiser::drawTrail(const D3DXMATRIX& view, const D3DXMATRIX& p
     for (int i = 0; i < n; ++i) {
         upload(history.copy(i));
         const float level = static_cast<float>(SphereHistory::blendLevel(i, n));
-        D3DXMATRIX m = SphereHistory::rotation(history.time(i));
-        D3DXMatrixMultiply(&m, &m, &view);
-        D3DXMatrixMultiply(&m, &m, &projection);
+        D3DXMATRIX m = copyToClip(i, view, projection);
         D3DXMatrixTranspose(&m, &m);
         effect->SetMatrix("matWorldViewProjection", &m);
         const float colour[4] = {170.0f / 255.0f, 155.0f / 255.0f, 112.0f / 255.0f, level / 255.0f};
@@ -247,55 +300,43 @@ void BlurSphereVisualiser::drawTrail(const D3DXMATRIX& view, const D3DXMATRIX& p
 
         effect->BeginPass(LinePass);
         if (i == 0)
-            targetTexture(rtTexture, true);
+            targetTexture(rtTexture, box, true);
         gDevice->DrawIndexedPrimitive(D3DPT_LINELIST, 0, 0, SphereModel::VertexCount, 0,
                                       SphereModel::SegmentCount);
         effect->EndPass();
     }
-    foldIntoAccumulation();
+    foldIntoAccumulation(box);
     effect->End();
 }
 
-// "RT_Tex" and "Sum_Tex" make the new accumulation in "Temp_Tex", which is
-// then copied back into "Sum_Tex".
-void BlurSphereVisualiser::foldIntoAccumulation()
+// "RT_Tex" and "Sum_Tex" make the new accumulation in the other texture,
+// which becomes "Sum_Tex" for the window and the next frame: the two take
+// turns instead of the new one being copied back.
+void BlurSphereVisualiser::foldIntoAccumulation(const RECT& box)
 {
     effect->BeginPass(FoldPass);
-    targetTexture(tempTexture, false);
+    targetTexture(tempTexture, box, false);
     fullQuad.draw();
     effect->EndPass();
-
-    effect->BeginPass(CopyPass);
-    targetTexture(sumTexture, false);
-    fullQuad.draw();
-    effect->EndPass();
+    std::swap(sumTexture, tempTexture);
 }
 
 // The newest copy, still in the vertex buffer, as point sprites drawn by the
-// fixed-function pipeline into the cleared "RT_Tex" with the blending of the
-// overlays, and then over the window unblurred.
-void BlurSphereVisualiser::drawPoints(const D3DXMATRIX& view, const D3DXMATRIX& projection)
+// fixed-function pipeline into the cleared "RT_Tex", to go over the window
+// unblurred.
+void BlurSphereVisualiser::drawPoints(const D3DXMATRIX& view, const D3DXMATRIX& projection, const RECT& box)
 {
-    IDirect3DSurface9* savedTarget = nullptr;
-    if (FAILED(gDevice->GetRenderTarget(0, &savedTarget)))
-        return;
     const D3DXMATRIX world = SphereHistory::rotation(history.time(history.count() - 1));
     gDevice->SetTransform(D3DTS_WORLD, &world);
     gDevice->SetTransform(D3DTS_VIEW, &view);
     gDevice->SetTransform(D3DTS_PROJECTION, &projection);
     gDevice->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
     gDevice->SetRenderState(D3DRS_POINTSIZE, std::bit_cast<DWORD>(PointSize));
-    targetTexture(rtTexture, true);
+    targetTexture(rtTexture, box, true);
     gDevice->SetTexture(0, pointTexture);
     gDevice->SetStreamSource(0, vertexBuffer, 0, sizeof(D3DXVECTOR3));
     gDevice->SetFVF(D3DFVF_XYZ);
     gDevice->SetIndices(indexBuffer);
     gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, SphereModel::VertexCount);
     gDevice->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
-    gDevice->SetRenderTarget(0, savedTarget);
-    savedTarget->Release();
-
-    gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    gDevice->SetTexture(0, rtTexture);
-    screenQuad.draw();
 }

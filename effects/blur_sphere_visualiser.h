@@ -4,6 +4,7 @@
 // moving lines leave smears. The accumulation, and then the newest copy's
 // points on their own, are laid over the window at (242, 16).
 
+#include "effects/accumulation_box.h"
 #include "effects/effect.h"
 #include "effects/quad_image.h"
 #include "effects/sphere_history.h"
@@ -35,14 +36,22 @@ public:
     const SphereHistory& trail() const { return history; }
     // The running accumulation ("Sum_Tex"), for a look from outside.
     IDirect3DTexture9* accumulation() const { return sumTexture; }
+    // Every pass over the whole square instead of the box where anything can
+    // be, to compare the two pictures.
+    void passWholeTarget(bool whole) { wholeTargetPasses = whole; }
 
 private:
     bool createTargets();
     bool createEffect();
     void clearTargets();
-    void drawTrail(const D3DXMATRIX& view, const D3DXMATRIX& projection);
-    void foldIntoAccumulation();
-    void drawPoints(const D3DXMATRIX& view, const D3DXMATRIX& projection);
+    D3DXMATRIX copyToClip(int i, const D3DXMATRIX& view, const D3DXMATRIX& projection) const;
+    struct PassBoxes {
+        RECT trail, points;
+    };
+    PassBoxes passBoxes(const D3DXMATRIX& view, const D3DXMATRIX& projection);
+    void drawTrail(const D3DXMATRIX& view, const D3DXMATRIX& projection, const RECT& box);
+    void foldIntoAccumulation(const RECT& box);
+    void drawPoints(const D3DXMATRIX& view, const D3DXMATRIX& projection, const RECT& box);
 
     ID3DXEffect* effect = nullptr;
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;
@@ -54,5 +63,7 @@ private:
     QuadImage fullQuad;
     QuadImage screenQuad;
     SphereHistory history;
+    AccumulationBox accumulationBox;
+    bool wholeTargetPasses = false;
     AudioPlayer* audio;
 };

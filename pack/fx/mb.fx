@@ -3,18 +3,21 @@
 // Pass 0 draws the lines of every copy of the sphere into RT_Tex: the line
 // colour where a line is, and in alpha how much of the pixel the lines
 // cover. Pass 1 lays these lines over the accumulation so far, Sum_Tex,
-// faded by one step, into Temp_Tex; pass 2 copies Temp_Tex back into
-// Sum_Tex. Colours stay unpremultiplied and only alpha fades, so the
-// accumulation can be laid over the window with its own alpha: where
+// faded by one step, into a second texture; the renderer lets the two take
+// turns as Sum_Tex. Colours stay unpremultiplied and only alpha fades, so
+// the accumulation can be laid over the window with its own alpha: where
 // nothing was drawn it is transparent and the cover shows as it is.
 //
-// Passes 1 and 2 read the texel under their pixel with texelFetch: the same
+// The renderer clips every pass to where lines were drawn in the last 24
+// frames: a fully covered pixel must fade to nothing within them, as it
+// does in 17 folds with Kept and Step below.
+//
+// Pass 1 reads the texels under its pixel with texelFetch: the same
 // texel point sampling at its centre gives, for less work per pixel. The
 // viewport sizes stay declared for the renderer, which sets them.
 
 texture RT_Tex address = clamp
 texture Sum_Tex address = clamp
-texture Temp_Tex address = clamp
 matrix matWorldViewProjection
 vector color
 float fInverseViewportWidth
@@ -64,19 +67,5 @@ void main() {
     float alpha = lines.a + old;
     vec3 colour = alpha > 0.0 ? (lines.rgb * lines.a + sum.rgb * old) / alpha : vec3(0.0);
     fragColor = vec4(colour, alpha);
-}
-end
-
-pass 2
-state AlphaBlendEnable = false
-vertex
-void main() {
-    gl_Position = gfxFromPixels(gfxPosition);
-}
-end
-fragment
-out vec4 fragColor;
-void main() {
-    fragColor = texelFetch(Temp_Tex, ivec2(gl_FragCoord.xy), 0);
 }
 end

@@ -92,6 +92,10 @@ public:
     virtual HRESULT GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) = 0;
     virtual HRESULT SetViewport(const D3DVIEWPORT9* pViewport) = 0;
     virtual HRESULT GetViewport(D3DVIEWPORT9* pViewport) = 0;
+    // With D3DRS_SCISSORTESTENABLE on, draws and clears touch only the pixels
+    // inside the rectangle; setting a render target makes it the whole target.
+    virtual HRESULT SetScissorRect(const RECT* pRect) = 0;
+    virtual HRESULT GetScissorRect(RECT* pRect) = 0;
 
     // Geometry
     virtual HRESULT SetFVF(DWORD FVF) = 0;
@@ -125,7 +129,8 @@ public:
     virtual HRESULT GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
                                   IDirect3DSurface9** ppBackBuffer) = 0;
     virtual HRESULT GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) = 0;
-    // Setting a target also sets the viewport to the whole target.
+    // Setting a target also sets the viewport and the scissor rectangle to
+    // the whole target.
     virtual HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) = 0;
     // Copies a render target (or the back buffer) into a system-memory
     // surface of the same size: how tests and screenshots read pixels.

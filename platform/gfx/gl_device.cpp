@@ -69,6 +69,8 @@ GlDevice::GlDevice(std::shared_ptr<DeviceCore> core, const D3DPRESENT_PARAMETERS
                                         D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
     renderTarget_ = Ref<Surface>::adopt(new Surface(backBuffer_.get(), 0));
     viewport_ = D3DVIEWPORT9{0, 0, parameters_.BackBufferWidth, parameters_.BackBufferHeight, 0.0f, 1.0f};
+    scissor_ = RECT{0, 0, static_cast<LONG>(parameters_.BackBufferWidth),
+                    static_cast<LONG>(parameters_.BackBufferHeight)};
     fillCaps();
 }
 

@@ -52,6 +52,8 @@ public:
     HRESULT GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) override;
     HRESULT SetViewport(const D3DVIEWPORT9* pViewport) override;
     HRESULT GetViewport(D3DVIEWPORT9* pViewport) override;
+    HRESULT SetScissorRect(const RECT* pRect) override;
+    HRESULT GetScissorRect(RECT* pRect) override;
 
     HRESULT SetFVF(DWORD FVF) override;
     HRESULT GetFVF(DWORD* pFVF) override;
@@ -111,6 +113,7 @@ private:
     void makeTargets();
     void applyTarget();
     void applyStates(DWORD primitiveType, const VertexLayout& layout);
+    void applyScissor();
     void applyProgram(DWORD primitiveType, const VertexLayout& layout);
     void bindVertices(const VertexLayout& layout, const VertexSource& source);
     // Gives every vertex of the next draws the same value of an attribute
@@ -131,6 +134,7 @@ private:
     RenderStates states_;
     D3DMATRIX world_{}, view_{}, projection_{};
     D3DVIEWPORT9 viewport_{};
+    RECT scissor_{};
     DWORD fvf_ = 0;
     Ref<Texture> texture_; // stage 0
     Ref<VertexBuffer> stream_;

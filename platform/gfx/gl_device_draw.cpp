@@ -79,7 +79,7 @@ void GlDevice::applyStates(DWORD primitiveType, const VertexLayout& layout)
                                                                      : GL_FILL);
         const DWORD mask = states_.render(D3DRS_COLORWRITEENABLE);
         glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
-        glDisable(GL_SCISSOR_TEST);
+        applyScissor();
     }
     if (dirty & kDirtySampler) {
         glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, glAddressModeOf(states_.sampler0(D3DSAMP_ADDRESSU)));

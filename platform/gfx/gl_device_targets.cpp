@@ -69,10 +69,17 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
     const auto color = colorToFloats(Color);
     glClearColor(color[0], color[1], color[2], color[3]);
     glEnable(GL_SCISSOR_TEST);
-    // The clear covers the viewport, or the parts of the rectangles inside it.
-    const D3DRECT whole{static_cast<LONG>(viewport_.X), static_cast<LONG>(viewport_.Y),
-                        static_cast<LONG>(viewport_.X + viewport_.Width),
-                        static_cast<LONG>(viewport_.Y + viewport_.Height)};
+    // The clear covers the viewport, or the parts of the rectangles inside it,
+    // and with the scissor test on only what is inside the scissor rectangle.
+    D3DRECT whole{static_cast<LONG>(viewport_.X), static_cast<LONG>(viewport_.Y),
+                  static_cast<LONG>(viewport_.X + viewport_.Width),
+                  static_cast<LONG>(viewport_.Y + viewport_.Height)};
+    if (states_.render(D3DRS_SCISSORTESTENABLE) != FALSE) {
+        whole.x1 = std::max(whole.x1, scissor_.left);
+        whole.y1 = std::max(whole.y1, scissor_.top);
+        whole.x2 = std::min(whole.x2, scissor_.right);
+        whole.y2 = std::min(whole.y2, scissor_.bottom);
+    }
     for (DWORD i = 0; i < std::max<DWORD>(Count, 1); ++i) {
         const D3DRECT rect = Count == 0 ? whole : pRects[i];
         const LONG left = std::max(rect.x1, whole.x1), top = std::max(rect.y1, whole.y1);
@@ -120,6 +127,8 @@ HRESULT GlDevice::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pR
     Lock lock(core_->mutex);
     std::swap(renderTarget_, target);
     viewport_ = D3DVIEWPORT9{0, 0, surface->width(), surface->height(), 0.0f, 1.0f};
+    scissor_ = RECT{0, 0, static_cast<LONG>(surface->width()), static_cast<LONG>(surface->height())};
+    states_.markDirty(kDirtyRaster);
     return D3D_OK;
 }
 
@@ -161,6 +170,37 @@ HRESULT GlDevice::GetViewport(D3DVIEWPORT9* pViewport)
     Lock lock(core_->mutex);
     *pViewport = viewport_;
     return D3D_OK;
+}
+
+HRESULT GlDevice::SetScissorRect(const RECT* pRect)
+{
+    if (pRect == nullptr || pRect->left > pRect->right || pRect->top > pRect->bottom)
+        return D3DERR_INVALIDCALL;
+    Lock lock(core_->mutex);
+    scissor_ = *pRect;
+    states_.markDirty(kDirtyRaster);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::GetScissorRect(RECT* pRect)
+{
+    if (pRect == nullptr)
+        return D3DERR_INVALIDCALL;
+    Lock lock(core_->mutex);
+    *pRect = scissor_;
+    return D3D_OK;
+}
+
+// Rows are stored top first, so the rectangle's numbers are GL's.
+void GlDevice::applyScissor()
+{
+    if (states_.render(D3DRS_SCISSORTESTENABLE) == FALSE) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(scissor_.left, scissor_.top, std::max<LONG>(scissor_.right - scissor_.left, 0),
+              std::max<LONG>(scissor_.bottom - scissor_.top, 0));
 }
 
 } // namespace gfx

@@ -78,7 +78,8 @@ std::uint32_t RenderStates::groupOfRenderState(DWORD state)
     case D3DRS_BLENDOPALPHA: return kDirtyBlend;
     case D3DRS_CULLMODE:
     case D3DRS_FILLMODE:
-    case D3DRS_COLORWRITEENABLE: return kDirtyRaster;
+    case D3DRS_COLORWRITEENABLE:
+    case D3DRS_SCISSORTESTENABLE: return kDirtyRaster;
     default: return 0; // read directly at draw time (program key and uniforms)
     }
 }

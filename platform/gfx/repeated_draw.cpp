@@ -77,6 +77,7 @@ bool overwritesEveryPixel(const DrawInputs& draw, const VertexLayout& layout)
 {
     const RenderStates& states = draw.states;
     return states.render(D3DRS_ALPHATESTENABLE) == FALSE && states.render(D3DRS_FOGENABLE) == FALSE &&
+           states.render(D3DRS_SCISSORTESTENABLE) == FALSE &&
            (states.render(D3DRS_COLORWRITEENABLE) & 0xF) == 0xF &&
            states.render(D3DRS_FILLMODE) == D3DFILL_SOLID && states.render(D3DRS_CULLMODE) == D3DCULL_NONE &&
            replacesTarget(draw, layout);

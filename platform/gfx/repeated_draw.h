@@ -1,8 +1,8 @@
 #pragma once
 // Some draws put the same pixels on every pixel of their target whatever the
 // target held: a rectangle of pre-transformed vertices over the whole target,
-// textured from an ordinary texture, nothing culled, no alpha test or fog,
-// every colour channel written, and no blending (or blending with a source
+// textured from an ordinary texture, nothing culled, no alpha test, fog or
+// scissor test, every colour channel written, and no blending (or blending with a source
 // alpha that is 1 on every pixel, which weighs the target by 0). Given the same inputs such
 // a draw gives the same pixels again, so the device keeps the pixels of one
 // that came twice in a row (the cover under every frame) and copies them

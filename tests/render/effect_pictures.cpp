@@ -33,18 +33,19 @@ std::vector<BYTE> readFile(const std::filesystem::path& path)
     return std::vector<BYTE>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// An archive whose entries are the pictures of pack/data, each served from
-// memory, or not at all once removed.
+// An archive whose entries are the pictures of pack/data and the effect
+// files of pack/fx, each served from memory, or not at all once removed.
 class TestPictures::Shelf : public Archive {
 public:
     Shelf()
     {
-        for (const auto& file :
-             std::filesystem::directory_iterator(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/data")) {
-            const std::string name = "data/" + file.path().filename().string();
-            entries.push_back(
-                new ArchiveEntry(std::u16string(name.begin(), name.end()), unz_file_info{}, name));
-        }
+        for (const std::string folder : {"data", "fx"})
+            for (const auto& file : std::filesystem::directory_iterator(
+                     std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack" / folder)) {
+                const std::string name = folder + "/" + file.path().filename().string();
+                entries.push_back(
+                    new ArchiveEntry(std::u16string(name.begin(), name.end()), unz_file_info{}, name));
+            }
     }
 
     void restock()

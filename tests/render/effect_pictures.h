@@ -22,9 +22,9 @@ Image filled(D3DCOLOR colour);
 
 std::vector<BYTE> readFile(const std::filesystem::path& path);
 
-// The pictures of pack/data as the program-wide resource manager hands them
-// out. Mounted in front of everything else on first use; every use starts
-// again from the pack's own pictures.
+// The pictures of pack/data and the effect files of pack/fx as the
+// program-wide resource manager hands them out. Mounted in front of everything else on first use; every use
+// starts again from the pack's own pictures.
 class TestPictures {
 public:
     static TestPictures& use();

@@ -2,11 +2,10 @@
 // its trail and the motion blur look, read back from the back buffer and the
 // accumulation, and what a missing or damaged file leaves.
 
-#include "archive/archive.h"
-#include "archive/memory_stream.h"
-#include "archive/resource_manager.h"
 #include "audio/audio_player.h"
 #include "base/system_caps.h"
+#include "effect_pictures.h"
+#include "effects/accumulation_box.h"
 #include "effects/blur_sphere_visualiser.h"
 #include "effects/sphere_resources.h"
 #include "effects/sphere_visualiser.h"
@@ -22,9 +21,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,55 +37,6 @@ int red(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
 int green(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
 int blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
 int alpha(std::uint32_t c) { return static_cast<int>(c >> 24); }
-
-std::vector<BYTE> readFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// The two files the sphere reads from the pack, served from pack/ in the
-// source tree; a test may take one away or damage it.
-class SphereFiles : public Archive {
-public:
-    static SphereFiles& use()
-    {
-        static SphereFiles* files = [] {
-            auto* mounted = new SphereFiles;
-            ResourceManager::instance()->mount(mounted); // owned there from now on
-            return mounted;
-        }();
-        files->restock();
-        return *files;
-    }
-
-    void remove(const std::u16string& path) { contents[path] = std::nullopt; }
-    void replace(const std::u16string& path, std::vector<BYTE> bytes) { contents[path] = std::move(bytes); }
-
-    Stream* openEntry(const ArchiveEntry* entry) override
-    {
-        const auto& bytes = contents[entry->wideName];
-        if (!bytes)
-            return nullptr;
-        return new MemoryStream(bytes->data(), static_cast<std::uint32_t>(bytes->size()));
-    }
-
-private:
-    SphereFiles()
-    {
-        for (const std::string name : {"data/point.png", "fx/mb.fx"})
-            entries.push_back(
-                new ArchiveEntry(std::u16string(name.begin(), name.end()), unz_file_info{}, name));
-    }
-
-    void restock()
-    {
-        for (const ArchiveEntry* entry : entries)
-            contents[entry->wideName] = readFile(fs::path(LUMNIKA_SOURCE_DIR) / "pack" / entry->name);
-    }
-
-    std::map<std::u16string, std::optional<std::vector<BYTE>>> contents;
-};
 
 // The log is written to "coredump" in the working folder, which is a fresh
 // one for the run.
@@ -113,12 +60,11 @@ private:
 
 [[maybe_unused]] testing::Environment* const logFolder = testing::AddGlobalTestEnvironment(new LogFolder);
 
-// The error lines of the log so far.
-std::vector<std::string> logErrors()
+// The error lines written since the watch began.
+std::vector<std::string> errorsSince(const LogWatch& watch)
 {
-    std::ifstream file("coredump");
     std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
+    for (const std::string& line : watch.newLines())
         if (line.rfind(" !!! ", 0) == 0)
             lines.push_back(line);
     return lines;
@@ -156,7 +102,7 @@ protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        files = &SphereFiles::use();
+        files = &TestPictures::use();
         SystemCaps::instance() = SystemCaps();
     }
 
@@ -191,7 +137,7 @@ protected:
     }
 
     AudioPlayer audio; // never started: nothing plays, the sphere keeps its shape
-    SphereFiles* files = nullptr;
+    TestPictures* files = nullptr;
 };
 
 // Every channel but alpha within the tolerance.
@@ -345,7 +291,7 @@ TEST_F(SphereTest, FixedFunctionSphereWithoutItsPointPicture)
             files->replace(u"data/point.png", std::vector<BYTE>(300, 0x5A));
         else
             files->remove(u"data/point.png");
-        const std::size_t errorsBefore = logErrors().size();
+        const LogWatch log;
         const Image withoutPoints = draw();
 
         const auto changed = differences(withPoints, withoutPoints);
@@ -353,8 +299,8 @@ TEST_F(SphereTest, FixedFunctionSphereWithoutItsPointPicture)
         for (const auto& [x, y] : changed)
             EXPECT_TRUE(FixedFunctionCamera.nearVertex(x, y, 1.0, 3.5)) << x << ", " << y;
 
-        const std::vector<std::string> errors = logErrors();
-        ASSERT_EQ(errors.size(), errorsBefore + (c.damaged ? 1 : 0));
+        const std::vector<std::string> errors = errorsSince(log);
+        ASSERT_EQ(errors.size(), c.damaged ? 1u : 0u);
         if (c.damaged) {
             EXPECT_NE(errors.back().find(" !!! SphereVisualiser: data/point.png: D3D("), std::string::npos)
                 << errors.back();
@@ -403,11 +349,11 @@ TEST_F(SphereTest, BlurSphereWithoutAWorkingEffectFile)
             files->replace(u"fx/mb.fx", *c.file);
         else
             files->remove(u"fx/mb.fx");
-        const std::size_t linesBefore = logErrors().size();
+        const LogWatch log;
         BlurSphereVisualiser sphere(&audio);
         EXPECT_EQ(sphere.create(), E_FAIL);
-        const std::vector<std::string> lines = logErrors();
-        ASSERT_EQ(lines.size(), linesBefore + (c.logged ? 1 : 0));
+        const std::vector<std::string> lines = errorsSince(log);
+        ASSERT_EQ(lines.size(), c.logged ? 1u : 0u);
         if (c.logged) {
             EXPECT_NE(lines.back().find(c.logged), std::string::npos) << lines.back();
         }
@@ -543,4 +489,44 @@ TEST_F(SphereTest, PointsAreNotSmeared)
     EXPECT_GT(changed.size(), 62u * 4);
     for (const auto& [x, y] : changed)
         EXPECT_TRUE(BlurCamera.nearVertex(x, y, 2.0, 3.5)) << x << ", " << y;
+}
+
+// The passes are clipped to where the accumulation can hold anything. A
+// turning sphere swells with loud music and shrinks again when it stops,
+// while its swollen lines still fade: every window and every accumulation
+// equal those of passes over the whole square.
+TEST_F(SphereTest, ClippedPassesGiveTheSamePictures)
+{
+    constexpr D3DCOLOR Cover = 0xFF304050;
+    BlurSphereVisualiser clipped(&audio), whole(&audio);
+    whole.passWholeTarget(true);
+    ASSERT_EQ(clipped.create(), S_OK);
+    ASSERT_EQ(whole.create(), S_OK);
+    audio.playing = true;
+    constexpr int LoudFrames = 20, Frames = LoudFrames + AccumulationBox::RememberedFrames + 10;
+    for (int frameNumber = 0; frameNumber < Frames; ++frameNumber) {
+        for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
+            const float loud = 0.3f + 0.3f * std::sin(0.7f * static_cast<float>(frameNumber + k));
+            audio.spectrumLeft[k] = frameNumber < LoudFrames ? loud : 0.0f;
+            audio.spectrumRight[k] = frameNumber < LoudFrames ? loud / 100.0f : 0.0f;
+        }
+        std::vector<Image> pictures;
+        for (BlurSphereVisualiser* sphere : {&whole, &clipped}) {
+            sphere->update(0.05 * frameNumber);
+            drawFrame(*sphere, Cover);
+            pictures.push_back(readBackBuffer());
+            pictures.push_back(readTexture(sphere->accumulation()));
+        }
+        ASSERT_EQ(pictures[0].pixels, pictures[2].pixels) << "window, frame " << frameNumber;
+        ASSERT_EQ(pictures[1].pixels, pictures[3].pixels) << "accumulation, frame " << frameNumber;
+    }
+    audio.playing = false;
+    // The clipped sphere drew last: its passes were clipped to the quiet
+    // sphere's box by now.
+    RECT last{};
+    device_->GetScissorRect(&last);
+    EXPECT_LT(last.right - last.left, 160);
+    EXPECT_LT(last.bottom - last.top, 160);
+    clipped.destroy();
+    whole.destroy();
 }

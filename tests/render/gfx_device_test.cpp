@@ -193,6 +193,44 @@ TEST_F(GfxDevice, RenderTargetKeepsItsContentFromFrameToFrame)
     EXPECT_EQ(0u, target->Release());
 }
 
+// Right and bottom edges are outside the rectangle, as in every RECT.
+TEST_F(GfxDevice, TheScissorRectangleClipsDrawsAndClearsUntilTheTargetChanges)
+{
+    const RECT backwards{200, 50, 100, 80};
+    EXPECT_EQ(D3DERR_INVALIDCALL, device_->SetScissorRect(&backwards));
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    selectDiffuse(device_);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    const RECT box{100, 50, 200, 80};
+    ASSERT_EQ(D3D_OK, device_->SetScissorRect(&box));
+    device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    drawQuad(150, 0, kSize, kSize, 0xFF00FF00);
+    const Image clipped = readTarget();
+    struct Probe {
+        int x, y;
+        D3DCOLOR expected;
+    };
+    for (const Probe p : {Probe{120, 60, 0xFFFF0000}, Probe{170, 60, 0xFF00FF00}, Probe{199, 79, 0xFF00FF00},
+                          Probe{99, 60, 0xFF000000}, Probe{120, 49, 0xFF000000}, Probe{200, 60, 0xFF000000},
+                          Probe{170, 80, 0xFF000000}, Probe{300, 300, 0xFF000000}})
+        EXPECT_EQ(p.expected, clipped.at(p.x, p.y)) << p.x << ", " << p.y;
+
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(D3D_OK, device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer));
+    ASSERT_EQ(D3D_OK, device_->SetRenderTarget(0, backBuffer));
+    backBuffer->Release();
+    RECT reset{};
+    ASSERT_EQ(D3D_OK, device_->GetScissorRect(&reset));
+    EXPECT_EQ(0, reset.left);
+    EXPECT_EQ(0, reset.top);
+    EXPECT_EQ(kSize, reset.right);
+    EXPECT_EQ(kSize, reset.bottom);
+    drawQuad(0, 500, 10, kSize, 0xFF0000FF);
+    device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    EXPECT_EQ(0xFF0000FFu, readTarget().at(5, 505));
+}
+
 TEST_F(GfxDevice, ATargetSampledBeforeItWasDrawnReadsTransparentBlack)
 {
     IDirect3DTexture9* target = nullptr;

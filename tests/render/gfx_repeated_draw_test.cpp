@@ -101,6 +101,21 @@ TEST_F(GfxRepeatedDraw, AChangedInputShowsInTheNextFrame)
              return image;
          },
          0xFF0000FF, 0xFF0000FF},
+        {"the scissor rectangle shrinks off the right edge",
+         [](GfxRepeatedDraw& t) {
+             t.device()->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+             for (int i = 0; i < 3; ++i)
+                 t.coverFrame(0xFF000000);
+             t.device()->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+             t.device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF800000, 1.0f, 0);
+             const RECT box{0, 0, kSize - 8, kSize};
+             t.device()->SetScissorRect(&box);
+             t.device()->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+             Image image = t.coverFrame(0xFF800000);
+             t.device()->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+             return image;
+         },
+         kCoverColor, 0xFF800000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
