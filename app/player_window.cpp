@@ -5,7 +5,7 @@
 #include "app/window_outline.h"
 #include "archive/resource_manager.h"
 #include "base/device_pointer.h"
-#include "base/render_mutex.h"
+#include "app/render_turns.h"
 #include "effects/captions_effect.h"
 #include "effects/logo_effect.h"
 #include "effects/spectrum_strip_effect.h"
@@ -165,7 +165,7 @@ LRESULT PlayerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 // leaving the window calls nothing, so the panel may stay shown.
 void PlayerWindow::onPointerMove(int x, int y)
 {
-    boost::mutex::scoped_lock lock(RenderMutex);
+    const WaitingRenderLock lock;
     if (!panel)
         return;
     if (isInPanelZone({x, y}))

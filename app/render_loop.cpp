@@ -2,6 +2,7 @@
 // about 18 ms. The pacing is open-loop: a slow frame is not caught up.
 #include "app/window.h"
 
+#include "app/render_turns.h"
 #include "base/render_mutex.h"
 #include "effects/timeline.h"
 
@@ -23,6 +24,7 @@ int Window::framePause(float elapsed)
 
 float Window::renderFrame()
 {
+    letWaitingThreadsIn();
     boost::mutex::scoped_lock lock(RenderMutex);
     if (!active || !ready)
         return 0;
