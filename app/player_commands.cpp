@@ -1,7 +1,7 @@
 #include "app/player_commands.h"
 
 #include "app/window.h"
-#include "base/render_mutex.h"
+#include "app/render_turns.h"
 #include "platform/media/media_bus.h"
 
 namespace {
@@ -57,7 +57,7 @@ PlayerCommand playerCommandOf(UINT message, WPARAM wParam, LPARAM lParam)
 
 void runPlayerCommand(AudioPlayer& audio, PlayerCommand command)
 {
-    boost::mutex::scoped_lock lock(RenderMutex);
+    const WaitingRenderLock lock;
     switch (command) {
     case PlayerCommand::Previous: audio.previousTrack(); break;
     case PlayerCommand::Next: audio.nextTrack(); break;
@@ -74,7 +74,7 @@ void runPlayerCommand(AudioPlayer& audio, PlayerCommand command)
 
 void setVolumeFromDesktop(AudioPlayer& audio, WPARAM millionths)
 {
-    boost::mutex::scoped_lock lock(RenderMutex);
+    const WaitingRenderLock lock;
     audio.setVolume(
         static_cast<float>(static_cast<double>(millionths) / static_cast<double>(kMediaVolumeScale)));
 }

@@ -5,7 +5,7 @@
 #include "app/window_outline.h"
 #include "archive/resource_manager.h"
 #include "base/device_pointer.h"
-#include "base/render_mutex.h"
+#include "app/render_turns.h"
 #include "effects/captions_effect.h"
 #include "effects/logo_effect.h"
 #include "effects/spectrum_strip_effect.h"
@@ -40,6 +40,7 @@ void PlayerWindow::releaseResources()
         delete effect;
     }
     timedEffects.clear();
+    strip = nullptr;
     if (panel)
         panel->destroy();
     // The cover goes while the device that made it still exists.
@@ -54,7 +55,8 @@ HRESULT PlayerWindow::createScene()
     loadCursors();
     loadCover();
     scheduleEffect(new LogoEffect(), 2.5f, LogoEnd);
-    scheduleEffect(new SpectrumStripEffect(&audio), LogoEnd, TimeWindow::Never);
+    strip = new SpectrumStripEffect(&audio);
+    scheduleEffect(strip, LogoEnd, TimeWindow::Never);
     scheduleEffect(new CaptionsEffect(&audio), LogoEnd, TimeWindow::Never);
     scheduleEffect(new VisualiserEffect(&audio), LogoEnd, TimeWindow::Never);
     createPanel();
@@ -102,9 +104,12 @@ HRESULT PlayerWindow::createOutline()
 }
 
 // Runs before the frame's scene begins: effects may draw into targets of
-// their own here (the spectrum strip paints its new column).
+// their own here (the spectrum strip paints its new column, or records it
+// while the frame will not be shown).
 void PlayerWindow::updateScene(double t)
 {
+    if (strip)
+        strip->setHidden(frameHidden);
     Timeline::instance().update(t);
     if (panel)
         panel->update(t);
@@ -160,7 +165,7 @@ LRESULT PlayerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 // leaving the window calls nothing, so the panel may stay shown.
 void PlayerWindow::onPointerMove(int x, int y)
 {
-    boost::mutex::scoped_lock lock(RenderMutex);
+    const WaitingRenderLock lock;
     if (!panel)
         return;
     if (isInPanelZone({x, y}))

@@ -10,6 +10,7 @@
 #include <vector>
 
 class ControlPanel;
+class SpectrumStripEffect;
 
 class PlayerWindow : public Window {
 public:
@@ -50,6 +51,8 @@ private:
 
     // The timed effects, in scheduling order; owned here, not by the timeline.
     std::vector<Effect*> timedEffects;
+    // The strip among them, told whether its frames are shown.
+    SpectrumStripEffect* strip = nullptr;
     // The desktop's media controls; null without a session bus.
     std::unique_ptr<MediaControls> mediaControls;
 };

@@ -2,6 +2,7 @@
 // about 18 ms. The pacing is open-loop: a slow frame is not caught up.
 #include "app/window.h"
 
+#include "app/render_turns.h"
 #include "base/render_mutex.h"
 #include "effects/timeline.h"
 
@@ -23,19 +24,24 @@ int Window::framePause(float elapsed)
 
 float Window::renderFrame()
 {
+    letWaitingThreadsIn();
     boost::mutex::scoped_lock lock(RenderMutex);
     if (!active || !ready)
         return 0;
     const double t = Timeline::instance().seconds();
-    updateScene(t);
 
+    // Asked before the update, so that effects with work of their own for
+    // the picture (the strip's painting) can leave it until it is seen.
     HDC dc = GetWindowDC(hwnd);
     RECT box;
-    if (GetClipBox(dc, &box) == NULLREGION)
+    frameHidden = GetClipBox(dc, &box) == NULLREGION;
+    ReleaseDC(hwnd, dc);
+
+    updateScene(t);
+    if (frameHidden)
         Sleep(20); // nothing can be seen: keep time moving, draw nothing
     else
         renderScene();
-    ReleaseDC(hwnd, dc);
 
     return static_cast<float>(Timeline::instance().seconds() - t);
 }

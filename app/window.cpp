@@ -3,6 +3,7 @@
 #include "app/picture_read_ahead.h"
 #include "base/debug_console.h"
 #include "base/device_pointer.h"
+#include "app/render_turns.h"
 #include "base/render_mutex.h"
 #include "base/system_caps.h"
 #include "effects/timeline.h"
@@ -204,7 +205,7 @@ void Window::runMessageLoop(HACCEL accelerators)
     while (msg.message != WM_QUIT) {
         const BOOL got = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
         {
-            boost::mutex::scoped_lock lock(RenderMutex);
+            const WaitingRenderLock lock;
             audio.update();
         }
         if (got) {
@@ -220,7 +221,7 @@ void Window::runMessageLoop(HACCEL accelerators)
 
 void Window::requestQuit()
 {
-    boost::mutex::scoped_lock lock(RenderMutex);
+    const WaitingRenderLock lock;
     quitRequested = true;
 }
 
@@ -246,7 +247,7 @@ LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_LBUTTONDOWN: PostMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0); break;
     case WM_MOUSEWHEEL: {
-        boost::mutex::scoped_lock lock(RenderMutex);
+        const WaitingRenderLock lock;
         audio.changeVolume(volumeChangeOf(wParam));
         break;
     }

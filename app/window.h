@@ -59,6 +59,9 @@ protected:
     std::atomic<bool> ready{false};
     std::atomic<bool> quitRequested{false};
     boost::thread renderThread;
+    // No part of the window can be seen in the frame being made: set by the
+    // render thread before updateScene.
+    bool frameHidden = false;
 
 private:
     bool resourcesReleased = false; // WM_DESTROY has run the release step

@@ -12,10 +12,15 @@ namespace {
 
 constexpr UINT PointBytes = SpectrumStripEffect::HalfHeight * sizeof(ScreenVertex);
 constexpr BYTE ShowAlpha = 224;
-constexpr float FadeBandWidth = 128;
 
 // Each point list is one half of the column: 32 rows, one per bin pair.
 static_assert(2 * SpectrumStripEffect::HalfHeight == AudioPlayer::SpectrumSize);
+static_assert(StripColumn::HalfRows == SpectrumStripEffect::HalfHeight);
+
+// Painted frames after which the columns that points never reach (501 to
+// 511) repeat from lap to lap, with the pack's fade band (the strip's render
+// test shows it on the device); only then may a backlog leave columns out.
+constexpr std::uint64_t SettledFrames = 2 * StripBacklog::Lap;
 
 IDirect3DVertexBuffer9* createPointBuffer()
 {
@@ -139,14 +144,28 @@ int SpectrumStripEffect::destroy()
 int SpectrumStripEffect::update(double)
 {
     advanceCursor();
-    if (verticesTop && verticesBottom) {
-        fillPoints();
-        if (SUCCEEDED(uploadPoints(pointsTop, verticesTop)))
-            uploadPoints(pointsBottom, verticesBottom);
+    const StripColumn column = measureColumn();
+    if (framesHidden && strip && verticesTop && verticesBottom) {
+        // Until the strip has settled no column may be left out: a full
+        // backlog is painted, hidden or not.
+        if (backlog.size() == StripBacklog::Capacity && paintedFrames < SettledFrames)
+            paintRecorded();
+        backlog.record(column);
+        return S_OK;
     }
-    if (strip)
-        paint();
+    paintRecorded();
+    paintColumn(column);
+    ++paintedFrames;
     return S_OK;
+}
+
+void SpectrumStripEffect::paintColumn(const StripColumn& column)
+{
+    IDirect3DSurface9* savedTarget = nullptr;
+    if (!bindStrip(&savedTarget))
+        return;
+    paintInto(column);
+    unbindStrip(savedTarget);
 }
 
 // Columns 19, 20, ..., 499, then 18 again: a lap of 482 frames.
@@ -159,37 +178,72 @@ void SpectrumStripEffect::advanceCursor()
 
 // Bin pair i of the left channel goes to row 31 - i, of the right channel
 // to row 32 + i: low frequencies meet at the centre line.
-void SpectrumStripEffect::fillPoints()
+StripColumn SpectrumStripEffect::measureColumn() const
 {
     float* left = nullptr;
     float* right = nullptr;
     audio->getSpectrum(&left, &right);
+    StripColumn column;
+    column.cursor = cursor;
     for (int i = 0; i < HalfHeight; ++i) {
         const auto leftLevel = static_cast<float>((left[2 * i] + left[2 * i + 1]) / 2.0);
         const auto rightLevel = static_cast<float>((right[2 * i] + right[2 * i + 1]) / 2.0);
-        ScreenVertex& top = verticesTop[HalfHeight - 1 - i];
-        ScreenVertex& bottom = verticesBottom[i];
-        top.x = cursor;
-        top.u = paletteCoordinate(leftLevel);
-        bottom.x = cursor;
-        bottom.u = paletteCoordinate(rightLevel);
+        column.top[HalfHeight - 1 - i] = paletteCoordinate(leftLevel);
+        column.bottom[i] = paletteCoordinate(rightLevel);
+    }
+    return column;
+}
+
+void SpectrumStripEffect::fillPoints(const StripColumn& column)
+{
+    for (int k = 0; k < HalfHeight; ++k) {
+        verticesTop[k].x = column.cursor;
+        verticesTop[k].u = column.top[k];
+        verticesBottom[k].x = column.cursor;
+        verticesBottom[k].u = column.bottom[k];
     }
 }
 
-// Draws the new column and the fade band into the strip. It runs in update,
-// before the frame's scene: the device draws into any target outside a scene.
-void SpectrumStripEffect::paint()
+// Makes the strip the render target, not cleared (the old trace stays), and
+// gives the target to set back; false, changing nothing, without the strip.
+// The strip is drawn into outside the frame's scene.
+bool SpectrumStripEffect::bindStrip(IDirect3DSurface9** savedTarget)
 {
     IDirect3DSurface9* stripSurface = nullptr;
-    if (FAILED(strip->GetSurfaceLevel(0, &stripSurface)))
+    if (!strip || FAILED(strip->GetSurfaceLevel(0, &stripSurface)))
+        return false;
+    gDevice->GetRenderTarget(0, savedTarget);
+    gDevice->SetRenderTarget(0, stripSurface);
+    releaseAndClear(stripSurface); // the device holds it while it is the target
+    return true;
+}
+
+void SpectrumStripEffect::unbindStrip(IDirect3DSurface9* savedTarget)
+{
+    if (!savedTarget)
         return;
-    IDirect3DSurface9* savedTarget = nullptr;
-    gDevice->GetRenderTarget(0, &savedTarget);
-    gDevice->SetRenderTarget(0, stripSurface); // not cleared: the old trace stays
+    gDevice->SetRenderTarget(0, savedTarget);
+    releaseAndClear(savedTarget);
+}
 
-    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+// The column's points and its fade band into the strip, which is the target.
+void SpectrumStripEffect::paintInto(const StripColumn& column)
+{
+    if (verticesTop && verticesBottom) {
+        fillPoints(column);
+        if (SUCCEEDED(uploadPoints(pointsTop, verticesTop)))
+            uploadPoints(pointsBottom, verticesBottom);
+    }
     paintPoints();
+    useBandStates();
+    paintFadeBand(column.cursor);
+    gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
 
+// The fade band: the picture's colour and alpha, blended with its alpha.
+void SpectrumStripEffect::useBandStates()
+{
     gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -198,14 +252,6 @@ void SpectrumStripEffect::paint()
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    paintFadeBand();
-    gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-
-    if (savedTarget)
-        gDevice->SetRenderTarget(0, savedTarget);
-    releaseAndClear(savedTarget);
-    releaseAndClear(stripSurface);
 }
 
 // One-pixel points, unblended: each writes the palette's colour and alpha
@@ -213,16 +259,10 @@ void SpectrumStripEffect::paint()
 // painted, since the points would take whatever picture is bound.
 void SpectrumStripEffect::paintPoints()
 {
+    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     if (!palette || !pointsTop || !pointsBottom)
         return;
-    gDevice->SetTexture(0, palette);
-    // The texture's colour and alpha. The panel and this effect's render
-    // leave stage 0 so at the end of a frame; set here, the paint does not
-    // depend on what was drawn last.
-    gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    usePointStates();
     gDevice->SetStreamSource(0, pointsTop, 0, sizeof(ScreenVertex));
     gDevice->SetFVF(ScreenVertexFVF);
     gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, HalfHeight);
@@ -230,21 +270,45 @@ void SpectrumStripEffect::paintPoints()
     gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, HalfHeight);
 }
 
+// The palette's colour and alpha. The panel and this effect's render leave
+// stage 0 so at the end of a frame; set here, the paint does not depend on
+// what was drawn last.
+void SpectrumStripEffect::usePointStates()
+{
+    gDevice->SetTexture(0, palette);
+    gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+}
+
 // The fade picture from the column after the cursor to 128 columns ahead,
-// blended with its own alpha. The part that runs past the last column goes
-// on from the first one, with its right edge at firstColumn + k.
-void SpectrumStripEffect::paintFadeBand()
+// blended with its own alpha.
+void SpectrumStripEffect::paintFadeBand(float column)
 {
     if (!fadeQuad.hasTexture())
         return;
-    fadeQuad.moveCorners(cursor + 1.0f, 0, cursor + 1.0f + FadeBandWidth, Height);
-    fadeQuad.render();
-    if (lastColumn - (FadeBandWidth + 1) < cursor) {
-        const int k = static_cast<int>(cursor - lastColumn + (FadeBandWidth + 1));
-        fadeQuad.moveCorners(firstColumn - (FadeBandWidth + 1) + k, 0, firstColumn + k, Height);
+    BandSpan spans[2];
+    const int count = bandSpans(column, spans);
+    for (int i = 0; i < count; ++i) {
+        fadeQuad.moveCorners(spans[i].left, 0, spans[i].right, Height);
         fadeQuad.render();
     }
 }
+
+// The part of the band that runs past the last column goes on from the
+// first one, with its right edge at firstColumn + k.
+int SpectrumStripEffect::bandSpans(float column, BandSpan* spans) const
+{
+    spans[0] = BandSpan{column + 1.0f, column + 1.0f + FadeBandWidth};
+    if (!bandWraps(column))
+        return 1;
+    const int k = static_cast<int>(column - lastColumn + (FadeBandWidth + 1));
+    spans[1] = BandSpan{firstColumn - (FadeBandWidth + 1) + k, firstColumn + k};
+    return 2;
+}
+
+bool SpectrumStripEffect::bandWraps(float column) const { return lastColumn - (FadeBandWidth + 1) < column; }
 
 // The whole strip on rows 110 to 173, one texel per pixel, in its own
 // colours at opacity 224/255 whatever its alpha.

@@ -10,9 +10,18 @@
 // frame to frame (only the new column and the fade band are drawn into it,
 // during update, before the frame's scene), and the whole texture is shown
 // at opacity 224.
+//
+// While the frames are not shown (setHidden), update only records each
+// column; the first update of a shown frame paints what was recorded, so the
+// strip then holds exactly the pixels it would hold had it been painted all
+// along (see StripBacklog).
 
 #include "effects/effect.h"
 #include "effects/quad_image.h"
+#include "effects/strip_backlog.h"
+
+#include <cstddef>
+#include <cstdint>
 
 class AudioPlayer;
 
@@ -34,6 +43,10 @@ public:
     int update(double t) override;
     int render() override;
 
+    // Whether the frames from the next update on are hidden: their columns
+    // are then recorded, and painted by the first update that is shown.
+    void setHidden(bool hidden) { framesHidden = hidden; }
+
     // Where on the palette (0 quiet, 1 loud) a bin pair of this average
     // level is looked up: 1 + 100 log10(level) / 512, never below 0. A level
     // of 1.0 or more gives 1.0 or more, which the sampler's wrap folds back
@@ -45,15 +58,36 @@ public:
     float cursorColumn() const { return cursor; }
     IDirect3DTexture9* stripTexture() const { return strip; }
     const QuadImage& fadeBand() const { return fadeQuad; }
+    // Columns recorded and not painted yet: for tests.
+    int recordedColumns() const { return backlog.size(); }
 
 private:
     int createPoints();
     void clearStrip();
     void advanceCursor();
-    void fillPoints();
-    void paint();
+    StripColumn measureColumn() const;
+    void paintRecorded();
+    void paintColumn(const StripColumn& column);
+    bool bindStrip(IDirect3DSurface9** savedTarget);
+    void unbindStrip(IDirect3DSurface9* savedTarget);
+    void paintInto(const StripColumn& column);
+    void fillPoints(const StripColumn& column);
     void paintPoints();
-    void paintFadeBand();
+    void usePointStates();
+    void useBandStates();
+    void paintFadeBand(float column);
+    struct BandSpan {
+        float left, right;
+    };
+    // Where the fade band of a cursor column goes: one span, or two when it
+    // runs past the last column.
+    int bandSpans(float column, BandSpan* spans) const;
+    bool bandWraps(float column) const;
+    // The recorded columns in runs, each drawn with one draw of its bands
+    // and one of its points (spectrum_strip_replay.cpp); framesAfter is the
+    // number of recorded columns after the run.
+    void paintRun(const StripColumn* columns, std::size_t count, std::size_t framesAfter);
+    static constexpr float FadeBandWidth = 128;
 
     IDirect3DVertexBuffer9* pointsTop = nullptr;
     IDirect3DVertexBuffer9* pointsBottom = nullptr;
@@ -67,4 +101,7 @@ private:
     const float firstColumn = 18.0f;
     const float lastColumn = 499.0f;
     AudioPlayer* audio;
+    bool framesHidden = false;
+    std::uint64_t paintedFrames = 0; // frames whose column is in the strip
+    StripBacklog backlog;
 };

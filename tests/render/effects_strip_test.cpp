@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,10 +61,12 @@ protected:
         spectrum[2 * pair + 1] = level * 0.5f;
     }
 
-    Image readStrip()
+    Image readStrip() { return readStripOf(strip); }
+
+    Image readStripOf(const SpectrumStripEffect& effect)
     {
         IDirect3DSurface9* surface = nullptr;
-        if (!strip.stripTexture() || FAILED(strip.stripTexture()->GetSurfaceLevel(0, &surface)))
+        if (!effect.stripTexture() || FAILED(effect.stripTexture()->GetSurfaceLevel(0, &surface)))
             return Image{};
         Image image = readSurface(surface);
         surface->Release();
@@ -276,4 +282,75 @@ TEST_F(SpectrumStripTest, MissingOrDamagedPictureIsLoggedAndLeftOut)
     }
     device_->SetTexture(0, nullptr);
     bound->Release();
+}
+
+// Hidden frames only record their columns, and the first shown frame
+// paints what it must: the strip then holds exactly the pixels of a strip
+// painted in every frame, with the pack's own pictures. Hidden for less than
+// two laps (every column painted); early and for long (a full backlog is
+// painted while the strip has not settled, then one lap and the remainder);
+// from or until the frames whose fade band reaches the columns no point
+// reaches (cursor 373 to 499).
+TEST_F(SpectrumStripTest, HiddenFramesLeaveTheSamePixelsAsPaintedOnes)
+{
+    struct Case {
+        int hideFrom, hiddenFrames, recorded;
+    };
+    const Case cases[] = {
+        {1000, 400, 400},
+        {10, 2000, StripBacklog::Capacity},
+        {1364, 1181, StripBacklog::Capacity},
+        {1064, 1265, StripBacklog::Capacity},
+    };
+    std::uint32_t seed = 12345;
+    auto nextLevel = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(std::pow(10.0, -6.0 * (seed >> 8) / double(1u << 24)));
+    };
+    SpectrumStripEffect painted(&audio);
+    ASSERT_EQ(painted.create(), S_OK);
+    std::vector<std::unique_ptr<SpectrumStripEffect>> hidden;
+    int lastFrame = 0;
+    for (const Case& c : cases) {
+        hidden.push_back(std::make_unique<SpectrumStripEffect>(&audio));
+        ASSERT_EQ(hidden.back()->create(), S_OK);
+        lastFrame = std::max(lastFrame, c.hideFrom + c.hiddenFrames);
+    }
+    for (int frame = 0; frame <= lastFrame; ++frame) {
+        for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
+            audio.spectrumLeft[k] = nextLevel();
+            audio.spectrumRight[k] = nextLevel();
+        }
+        painted.update(0.0);
+        for (std::size_t i = 0; i < hidden.size(); ++i) {
+            const Case& c = cases[i];
+            const int shownAgain = c.hideFrom + c.hiddenFrames;
+            if (frame > shownAgain)
+                continue;
+            SpectrumStripEffect& shown = *hidden[i];
+            if (frame == shownAgain) {
+                EXPECT_EQ(shown.recordedColumns(), c.recorded) << "case " << i;
+            }
+            shown.setHidden(frame >= c.hideFrom && frame < shownAgain);
+            shown.update(0.0);
+            if (frame < shownAgain)
+                continue;
+            EXPECT_EQ(shown.recordedColumns(), 0) << "case " << i;
+            EXPECT_EQ(shown.cursorColumn(), painted.cursorColumn()) << "case " << i;
+            const Image expected = readStripOf(painted);
+            const Image got = readStripOf(shown);
+            ASSERT_EQ(got.width, expected.width);
+            int differing = 0, firstX = -1, firstY = -1;
+            for (int y = 0; y < got.height; ++y)
+                for (int x = 0; x < got.width; ++x)
+                    if (got.at(x, y) != expected.at(x, y) && differing++ == 0) {
+                        firstX = x;
+                        firstY = y;
+                    }
+            EXPECT_EQ(differing, 0) << "case " << i << ", first at (" << firstX << ", " << firstY << ")";
+        }
+    }
+    for (auto& effect : hidden)
+        effect->destroy();
+    painted.destroy();
 }
