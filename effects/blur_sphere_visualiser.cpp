@@ -219,8 +219,9 @@ BlurSphereVisualiser::PassBoxes BlurSphereVisualiser::passBoxes(const D3DXMATRIX
 // Lines of every copy into "RT_Tex", folded into the accumulation; the
 // newest copy's points into "RT_Tex" again; then the accumulation and the
 // points over the window. Every pass is clipped to the box where the
-// accumulation can hold anything, or where the points are. The window is drawn into once, after both
-// targets, so the device switches targets as seldom as it can.
+// accumulation can hold anything, or where the points are. The window is
+// drawn into once, after both targets, so the device switches targets as
+// seldom as it can.
 int BlurSphereVisualiser::render()
 {
     if (!effect || history.count() == 0)
