@@ -192,25 +192,29 @@ int BlurSphereVisualiser::upload(const SphereCopy& copy)
     return S_OK;
 }
 
-// Copy i's matrix from its own positions to clip space, untransposed.
-D3DXMATRIX BlurSphereVisualiser::copyToClip(int i, const D3DXMATRIX& view, const D3DXMATRIX& projection) const
+// Each copy's matrix from its own positions to clip space, untransposed.
+BlurSphereVisualiser::CopyMatrices BlurSphereVisualiser::copiesToClip(const D3DXMATRIX& view,
+                                                                      const D3DXMATRIX& projection) const
 {
-    D3DXMATRIX m = SphereHistory::rotation(history.time(i));
-    D3DXMatrixMultiply(&m, &m, &view);
-    D3DXMatrixMultiply(&m, &m, &projection);
-    return m;
+    CopyMatrices matrices{};
+    for (int i = 0; i < history.count(); ++i) {
+        D3DXMATRIX& m = matrices[i];
+        m = SphereHistory::rotation(history.time(i));
+        D3DXMatrixMultiply(&m, &m, &view);
+        D3DXMatrixMultiply(&m, &m, &projection);
+    }
+    return matrices;
 }
 
 // Where this frame's copies lie, with the frames the accumulation
 // remembers; and where the newest copy's points lie.
-BlurSphereVisualiser::PassBoxes BlurSphereVisualiser::passBoxes(const D3DXMATRIX& view,
-                                                                const D3DXMATRIX& projection)
+BlurSphereVisualiser::PassBoxes BlurSphereVisualiser::passBoxes(const CopyMatrices& toClip)
 {
     if (wholeTargetPasses)
         return {WholeTarget, WholeTarget};
     RECT drawn{}, newest{};
     for (int i = 0; i < history.count(); ++i) {
-        newest = accumulationBox.ofCopy(history.copy(i), copyToClip(i, view, projection));
+        newest = accumulationBox.ofCopy(history.copy(i), toClip[i]);
         drawn = AccumulationBox::unite(drawn, newest);
     }
     return {accumulationBox.addFrame(drawn), newest};
@@ -228,7 +232,8 @@ int BlurSphereVisualiser::render()
         return S_OK;
     const D3DXMATRIX view = viewMatrix();
     const D3DXMATRIX projection = projectionMatrix();
-    const PassBoxes boxes = passBoxes(view, projection);
+    const CopyMatrices toClip = copiesToClip(view, projection);
+    const PassBoxes boxes = passBoxes(toClip);
     gDevice->SetTexture(0, nullptr);
     gDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
@@ -239,7 +244,7 @@ int BlurSphereVisualiser::render()
     DWORD foundScissorTest = FALSE;
     gDevice->GetRenderState(D3DRS_SCISSORTESTENABLE, &foundScissorTest);
     gDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
-    drawTrail(view, projection, boxes.trail);
+    drawTrail(toClip, boxes.trail);
 
     // The points are blended like the overlays; the accumulation and the
     // points go over the window with their own alpha, taken with their
@@ -276,8 +281,8 @@ int BlurSphereVisualiser::render()
 }
 
 // Pass 0 for every copy, oldest first, into the cleared "RT_Tex"; after the
-// newest, passes 1 and 2 fold it into the accumulation.
-void BlurSphereVisualiser::drawTrail(const D3DXMATRIX& view, const D3DXMATRIX& projection, const RECT& box)
+// newest, pass 1 folds it into the accumulation.
+void BlurSphereVisualiser::drawTrail(const CopyMatrices& toClip, const RECT& box)
 {
     gDevice->SetFVF(D3DFVF_XYZ);
     gDevice->SetIndices(indexBuffer);
@@ -290,7 +295,7 @@ void BlurSphereVisualiser::drawTrail(const D3DXMATRIX& view, const D3DXMATRIX& p
     for (int i = 0; i < n; ++i) {
         upload(history.copy(i));
         const float level = static_cast<float>(SphereHistory::blendLevel(i, n));
-        D3DXMATRIX m = copyToClip(i, view, projection);
+        D3DXMATRIX m = toClip[i];
         D3DXMatrixTranspose(&m, &m);
         effect->SetMatrix("matWorldViewProjection", &m);
         const float colour[4] = {170.0f / 255.0f, 155.0f / 255.0f, 112.0f / 255.0f, level / 255.0f};

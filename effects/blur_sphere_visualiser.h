@@ -11,6 +11,8 @@
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/d3dx9_effect.h"
 
+#include <array>
+
 class AudioPlayer;
 
 class BlurSphereVisualiser : public Effect {
@@ -44,12 +46,13 @@ private:
     bool createTargets();
     bool createEffect();
     void clearTargets();
-    D3DXMATRIX copyToClip(int i, const D3DXMATRIX& view, const D3DXMATRIX& projection) const;
+    using CopyMatrices = std::array<D3DXMATRIX, SphereHistory::MaxSize>;
+    CopyMatrices copiesToClip(const D3DXMATRIX& view, const D3DXMATRIX& projection) const;
     struct PassBoxes {
         RECT trail, points;
     };
-    PassBoxes passBoxes(const D3DXMATRIX& view, const D3DXMATRIX& projection);
-    void drawTrail(const D3DXMATRIX& view, const D3DXMATRIX& projection, const RECT& box);
+    PassBoxes passBoxes(const CopyMatrices& toClip);
+    void drawTrail(const CopyMatrices& toClip, const RECT& box);
     void foldIntoAccumulation(const RECT& box);
     void drawPoints(const D3DXMATRIX& view, const D3DXMATRIX& projection, const RECT& box);
 
