@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/album_folder_memory.h"
 #include "audio/playback_observer.h"
 #include "audio/track_info.h"
 #include "platform/sound/fmod.h"
@@ -95,5 +96,7 @@ private:
     template <class Event> void command();
 
     Dialogs& dialogs;
+    // Read once, for the read-ahead and the search alike.
+    RecalledAlbumFolder recalledFolder;
     std::vector<PlaybackObserver*> observers;
 };

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "audio/album_folder_memory.h"
 #include "audio/track_table.h"
 
 namespace {
@@ -50,14 +49,14 @@ std::string folderOf(const std::string& path)
 
 } // namespace
 
-TrackLocator::TrackLocator(Dialogs& dialogsToAsk, HWND ownerWindow)
+TrackLocator::TrackLocator(Dialogs& dialogsToAsk, HWND ownerWindow, RecalledAlbumFolder& recalled)
     : dialogs(dialogsToAsk), owner(ownerWindow), source(chooseSource())
 {
     request.owner = owner;
     request.initialDir = workingDirectory();
     // Where the user found the album last time is tried before asking.
     if (source == Source::AskPerTrack)
-        rememberedFolder = recallAlbumFolder();
+        rememberedFolder = recalled.folder();
 }
 
 TrackLocator::Source TrackLocator::chooseSource()

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "audio/album_folder_memory.h"
 #include "platform/win/dialogs.h"
 
 class TrackLocator {
 public:
-    TrackLocator(Dialogs& dialogs, HWND owner);
+    // `recalled` gives the folder remembered from an earlier run.
+    TrackLocator(Dialogs& dialogs, HWND owner, RecalledAlbumFolder& recalled);
 
     // The path to open for track `track` (0..12), in table order. False when
     // the user cancels the warning box or closes the file dialog.

@@ -17,21 +17,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// GTK sets a title that is not Latin-1 only as the UTF-8 name
-// (_NET_WM_NAME), which xdotool's name search does not read.
 std::string findByUtf8Title(const e2e::VirtualDisplay& display, const std::string& title)
 {
-    const auto deadline = e2e::Clock::now() + 20s;
-    while (e2e::Clock::now() < deadline) {
-        std::istringstream ids(display.xdotool("search --onlyvisible --class ."));
-        for (std::string id; std::getline(ids, id);) {
-            const std::string name = display.run("xprop -id " + id + " _NET_WM_NAME");
-            if (name.find("= \"" + title + "\"") != std::string::npos)
-                return id;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return "";
+    return display.findWindowByUtf8Title(title);
 }
 
 bool hasLine(const std::vector<std::string>& log, const std::string& prefix)

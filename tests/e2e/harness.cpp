@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -161,6 +162,21 @@ std::string VirtualDisplay::findWindow(const std::string& titlePattern, std::chr
         std::string ids = trimmed(xdotool("search --name '" + titlePattern + "'"));
         if (!ids.empty())
             return ids.substr(0, ids.find('\n'));
+        std::this_thread::sleep_for(100ms);
+    }
+    return "";
+}
+
+std::string VirtualDisplay::findWindowByUtf8Title(const std::string& title,
+                                                  std::chrono::milliseconds bound) const
+{
+    const auto deadline = Clock::now() + bound;
+    while (Clock::now() < deadline) {
+        std::istringstream ids(xdotool("search --onlyvisible --class ."));
+        for (std::string id; std::getline(ids, id);) {
+            if (run("xprop -id " + id + " _NET_WM_NAME").find("= \"" + title + "\"") != std::string::npos)
+                return id;
+        }
         std::this_thread::sleep_for(100ms);
     }
     return "";

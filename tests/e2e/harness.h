@@ -75,6 +75,10 @@ public:
     // The id of the first window whose title matches the pattern, or "".
     std::string findWindow(const std::string& titlePattern, std::chrono::milliseconds bound = 20s) const;
 
+    // The id of the first visible window whose UTF-8 title (_NET_WM_NAME,
+    // which GTK sets and xdotool's name search does not read) is `title`, or "".
+    std::string findWindowByUtf8Title(const std::string& title, std::chrono::milliseconds bound = 20s) const;
+
     // Window position and size as xdotool reports them.
     struct Geometry {
         int x = 0, y = 0, width = 0, height = 0;

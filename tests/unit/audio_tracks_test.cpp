@@ -46,7 +46,8 @@ struct Located {
 Located locateAll(ScriptedDialogs& dialogs)
 {
     Located located;
-    TrackLocator locator(dialogs, nullptr);
+    RecalledAlbumFolder recalled;
+    TrackLocator locator(dialogs, nullptr, recalled);
     for (int track = 0; track < TrackCount; ++track) {
         std::string path;
         if (!locator.locate(track, path))
@@ -91,16 +92,19 @@ TEST_F(TrackFinding, TwelveHereAndAllThirteenInTheAlbumFolderUseTheAlbumFolder)
 // a prompt, and nothing it would ask for.
 TEST_F(TrackFinding, PathsKnownWithoutAskingAreThoseFoundWithoutAPrompt)
 {
-    const TrackLocator nothingYet(dialogs, nullptr);
+    RecalledAlbumFolder recalled;
+    const TrackLocator nothingYet(dialogs, nullptr, recalled);
     EXPECT_TRUE(nothingYet.pathsKnownWithoutAsking().empty());
 
     putTracks(Album);
-    EXPECT_EQ(TrackLocator(dialogs, nullptr).pathsKnownWithoutAsking(), locateAll(dialogs).paths);
+    EXPECT_EQ(TrackLocator(dialogs, nullptr, recalled).pathsKnownWithoutAsking(), locateAll(dialogs).paths);
 
     putTracks("first", 1, 12);
     ASSERT_TRUE(rememberAlbumFolder(here() + "/first/"));
     fs::remove_all(Album);
-    const std::vector<std::string> known = TrackLocator(dialogs, nullptr).pathsKnownWithoutAsking();
+    RecalledAlbumFolder recalledLater;
+    const std::vector<std::string> known =
+        TrackLocator(dialogs, nullptr, recalledLater).pathsKnownWithoutAsking();
     ASSERT_EQ(known.size(), 12u);
     EXPECT_EQ(known[11], here() + "/first/12 - Bebenek.mp3");
     EXPECT_EQ(dialogs.warningBoxes, 0);
@@ -238,6 +242,48 @@ TEST_F(TrackFinding, ADamagedOrUnwritableMemoryOnlyMeansAsking)
     dialogs.fileAnswers = {here() + "/album/01 - Slad.mp3"};
     EXPECT_TRUE(locateAll(dialogs).complete);
     EXPECT_FALSE(rememberAlbumFolder(here() + "/album/"));
+}
+
+// The memory is read from a regular file only, and only its first 4096
+// bytes: a pipe, a device or a folder in its place is passed over without
+// waiting, and a huge file costs no more than a small one.
+TEST_F(TrackFinding, TheMemoryIsReadFromARegularFileOnlyAndOnlyItsStart)
+{
+    putTracks("album");
+    const fs::path memory = here() + "/config/lumnika/album-folder";
+    const std::string album = here() + "/album/";
+    const auto huge = [](const fs::path& file, const std::string& start) {
+        writeFile(file, start);
+        fs::resize_file(file, std::uintmax_t{1} << 30); // the rest reads as zeros, no line end
+    };
+    struct Case {
+        const char* kind;
+        std::function<void(const fs::path&)> make;
+        bool found;
+    };
+    const Case cases[] = {
+        {"named pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, false},
+        {"directory", [](const fs::path& file) { fs::create_directory(file); }, false},
+        {"link to a device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, false},
+        {"dangling link", [](const fs::path& file) { fs::create_symlink("gone", file); }, false},
+        {"huge file without a line end", [&](const fs::path& file) { huge(file, album); }, false},
+        {"huge file after its first line", [&](const fs::path& file) { huge(file, album + "\n"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove_all(memory);
+        fs::create_directories(memory.parent_path());
+        c.make(memory);
+        ScriptedDialogs user; // the warning box is cancelled
+        auto search = std::async(std::launch::async, [&] { return locateAll(user); });
+        if (search.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the search is stuck on the " << c.kind;
+            ::close(::open(memory.c_str(), O_WRONLY | O_NONBLOCK)); // lets a reader go
+        }
+        EXPECT_EQ(search.get().complete, c.found);
+        EXPECT_EQ(user.warningBoxes, c.found ? 0 : 1);
+    }
+    fs::remove_all(memory);
 }
 
 // Only a regular file counts as a track, whether the album is looked for in
