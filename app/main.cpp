@@ -1,9 +1,10 @@
 // The entry point: help or version when asked, else the program's resources
-// handed to the window layer, the log level from the command line, one
-// player window, its run, and exit code 0.
+// handed to the window layer, the log level from the command line, the
+// layers' lines sent to the log, one player window, its run, and exit code 0.
 #include "app/command_line.h"
 #include "base/debug_console.h"
 #include "app/player_window.h"
+#include "platform/gfx/gfx_notes.h"
 #include "resources/resources.h"
 
 #include <cstdio>
@@ -18,6 +19,10 @@ int main(int argc, char** argv)
     useProgramResources(&programResources);
     const bool verbose = isVerboseSwitch(commandLine);
     DebugConsole::instance().setLevel(verbose ? DebugConsole::LevelInfo : DebugConsole::LevelError);
+    reportLayerErrorsTo([](const char* line) { DebugConsole::instance().error("Window: %s", line); });
+    // What the graphics layer did in place of what was asked is worth a line
+    // with "-d", not on the terminal.
+    gfx::sendNotesTo([](const char* line) { DebugConsole::instance().info("%s", line); });
     PlayerWindow window;
     return window.run();
 }

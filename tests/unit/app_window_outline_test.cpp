@@ -286,4 +286,21 @@ TEST(WindowOutline, NoBlackIsAnEmptyOutline)
     EXPECT_TRUE(outlineRectanglesOf(mask).empty());
 }
 
+// A checkerboard is the most runs a mask can have: every black pixel is a
+// run of its own, 131,072 of them, each its own rectangle.
+TEST(WindowOutline, ACheckerboardHasARectanglePerBlackPixel)
+{
+    Bmp mask;
+    for (int y = 0; y < 512; ++y) {
+        mask.rows.emplace_back(512, W);
+        for (int x = y % 2; x < 512; x += 2)
+            mask.rows.back()[x] = K;
+    }
+    const std::vector<Box> boxes = outlineRectanglesOf(mask);
+    ASSERT_EQ(boxes.size(), 512u * 256u);
+    EXPECT_EQ(boxes.front(), (Box{0, 0, 1, 1}));
+    EXPECT_EQ(boxes[256], (Box{1, 1, 2, 2}));
+    EXPECT_EQ(boxes.back(), (Box{511, 511, 512, 512}));
+}
+
 } // namespace
