@@ -1,6 +1,8 @@
 #include "audio/audio_player.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "base/debug_console.h"
 #include "base/render_mutex.h"
@@ -8,6 +10,19 @@
 #include "audio/track_locator.h"
 #include "audio/track_table.h"
 #include "platform/sound/stream_prefetch.h"
+
+namespace {
+
+// Whoever started the player from a terminal learns why nothing plays.
+void sayTrackCannotPlay(const char* fileName, std::string reason)
+{
+    if (!reason.empty() && reason.back() == '.')
+        reason.pop_back();
+    std::fprintf(stderr, "lumnika: cannot play \"%s\": %s; the album does not start\n", fileName,
+                 reason.c_str());
+}
+
+} // namespace
 
 AudioPlayer::AudioPlayer(Dialogs& userDialogs)
     : machine(new Playback), spectrumRight(new float[SpectrumSize]()),
@@ -51,13 +66,13 @@ HRESULT AudioPlayer::init(HWND owner)
 
 void AudioPlayer::prefetchTracks()
 {
-    const TrackLocator locator(dialogs, nullptr);
+    const TrackLocator locator(dialogs, nullptr, recalledFolder);
     sound::prefetchStreams(locator.pathsKnownWithoutAsking());
 }
 
 HRESULT AudioPlayer::openTracks(HWND owner)
 {
-    TrackLocator locator(dialogs, owner);
+    TrackLocator locator(dialogs, owner, recalledFolder);
     for (int track = 0; track < TrackCount; ++track) {
         const TrackRow& row = trackTable[track];
         std::string path;
@@ -67,6 +82,7 @@ HRESULT AudioPlayer::openTracks(HWND owner)
         FMOD_RESULT result = system->createStream(path.c_str(), FMOD_SOFTWARE, nullptr, &sound);
         if (result != FMOD_OK) {
             DebugConsole::instance().error("Playback: %s - %s", row.fileName, FMOD_ErrorString(result));
+            sayTrackCannotPlay(row.fileName, FMOD_ErrorString(result));
             return E_FAIL;
         }
         DebugConsole::instance().info("Playback: %s loaded", row.fileName);
