@@ -134,8 +134,12 @@ bool BlurSphereVisualiser::createTargets()
 bool BlurSphereVisualiser::createEffect()
 {
     const std::unique_ptr<Stream> file(ResourceManager::instance()->open(EffectPath));
-    if (!file || !file->data())
+    if (!file)
         return false;
+    if (file->size() == 0) {
+        DebugConsole::instance().error("%s: fx/mb.fx not compiled: the file is empty", Name);
+        return false;
+    }
     ID3DXBuffer* errors = nullptr;
     const HRESULT result = D3DXCreateEffect(gDevice, file->data(), file->size(), nullptr, nullptr,
                                             D3DXFX_NOT_CLONEABLE, nullptr, &effect, &errors);

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/gl_effect.h"
 
+#include "platform/gfx/gfx_notes.h"
 #include "platform/gfx/d3dx9.h"
 #include "platform/gfx/gl_device.h"
 
@@ -51,7 +52,7 @@ bool defineLines(const D3DXMACRO* defines, std::string* lines)
 
 HRESULT failCreation(HRESULT result, const std::string& message, ID3DXBuffer** errors)
 {
-    std::fprintf(stderr, "gfx: effect not created: %s\n", message.c_str());
+    gfx::note("gfx: effect not created: %s", message.c_str());
     if (errors != nullptr)
         *errors = new TextBuffer(message);
     return result;

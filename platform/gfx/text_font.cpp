@@ -3,6 +3,7 @@
 
 #include "platform/gfx/text_font.h"
 
+#include "platform/gfx/gfx_notes.h"
 #include "platform/gfx/device_state.h"
 #include "platform/gfx/utf16_decode.h"
 
@@ -86,8 +87,8 @@ TextFont* TextFont::create(IDirect3DDevice9* device, int height, int weight, boo
         return nullptr;
     }
     if (!face->askedFamily)
-        std::fprintf(stderr, "gfx: font family \"%s\" not found or without Polish letters, using \"%s\"\n",
-                     familyName.c_str(), face->family.c_str());
+        gfx::note("gfx: font family \"%s\" not found or without Polish letters, using \"%s\"",
+                  familyName.c_str(), face->family.c_str());
     const bool embolden = askedWeight >= static_cast<int>(FW_SEMIBOLD) && !face->bold;
     std::unique_ptr<GlyphRasteriser> rasteriser =
         GlyphRasteriser::open(face->path, face->index, height, embolden, lineLetters());

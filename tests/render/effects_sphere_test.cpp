@@ -339,6 +339,7 @@ TEST_F(SphereTest, BlurSphereWithoutAWorkingEffectFile)
     };
     const Case cases[] = {
         {"absent", std::nullopt, nullptr},
+        {"empty", std::vector<BYTE>{}, "BlurSphereVisualiser: fx/mb.fx not compiled"},
         {"not an effect file", std::vector<BYTE>(500, 0x5A),
          "BlurSphereVisualiser: fx/mb.fx not compiled: line 1"},
         {"code that does not compile", wrongCode, "BlurSphereVisualiser: fx/mb.fx not compiled: pass 0"},
