@@ -69,6 +69,8 @@ void PlayerWindow::loadCursors()
     HINSTANCE program = GetModuleHandleW(nullptr);
     arrowCursor = LoadCursorW(program, MAKEINTRESOURCEW(IDC_ARROW_CURSOR));
     handCursor = LoadCursorW(program, MAKEINTRESOURCEW(IDC_HAND_CURSOR));
+    // The arrow is the window's pointer from the start, not from its first move.
+    SetCursor(arrowCursor);
 }
 
 void PlayerWindow::scheduleEffect(Effect* effect, float start, float end)

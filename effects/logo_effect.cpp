@@ -1,7 +1,10 @@
 #include "effects/logo_effect.h"
 
+#include "archive/resource_manager.h"
 #include "base/device_pointer.h"
 #include "effects/pack_pictures.h"
+
+#include <memory>
 
 namespace {
 
@@ -19,14 +22,20 @@ constexpr BYTE HoldAlpha = 207;
 // of a (half a second).
 constexpr float DissolveStretch[3] = {100, 200, 75};
 
+const char16_t* const SharpPicture = u"data/logo512.dds";
+const char16_t* const BlurredPicture = u"data/logo512blur.dds";
+
 } // namespace
 
 int LogoEffect::create()
 {
-    loadPackQuad(quads[0], u"data/logo512blur.dds", "LogoEffect", Left, Top, Width, Height);
+    // Both pictures are asked for, the sharp one first, before either is loaded.
+    const std::unique_ptr<Stream> sharp(ResourceManager::instance()->open(SharpPicture));
+    const std::unique_ptr<Stream> blurred(ResourceManager::instance()->open(BlurredPicture));
+    loadPackQuad(quads[0], blurred.get(), BlurredPicture, "LogoEffect", Left, Top, Width, Height);
     for (int i = 1; i < BlurredCopies; ++i)
         quads[i].createQuad(Left, Top, Width, Height);
-    loadPackQuad(quads[Sharp], u"data/logo512.dds", "LogoEffect", Left, Top, Width, Height);
+    loadPackQuad(quads[Sharp], sharp.get(), SharpPicture, "LogoEffect", Left, Top, Width, Height);
     return S_OK;
 }
 

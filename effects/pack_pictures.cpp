@@ -6,6 +6,8 @@
 #include "base/text_encoding.h"
 #include "platform/gfx/d3dx9.h"
 
+#include <memory>
+
 namespace {
 
 // Without the pack there are no pictures at all, and that is not reported:
@@ -23,26 +25,33 @@ void reportUnusable(const char* owner, const char16_t* path, bool found)
 bool loadPackQuad(QuadImage& quad, const char16_t* path, const char* owner, float x, float y, float width,
                   float height)
 {
-    Stream* picture = ResourceManager::instance()->open(path);
-    const bool found = picture != nullptr;
-    quad.loadFromStream(picture, x, y, width, height);
-    delete picture;
-    if (quad.hasTexture())
-        return true;
-    reportUnusable(owner, path, found);
-    return false;
+    const std::unique_ptr<Stream> picture(ResourceManager::instance()->open(path));
+    return loadPackQuad(quad, picture.get(), path, owner, x, y, width, height);
 }
 
 IDirect3DTexture9* loadPackTexture(const char16_t* path, const char* owner)
 {
-    Stream* picture = ResourceManager::instance()->open(path);
+    const std::unique_ptr<Stream> picture(ResourceManager::instance()->open(path));
+    return loadPackTexture(picture.get(), path, owner);
+}
+
+bool loadPackQuad(QuadImage& quad, Stream* picture, const char16_t* path, const char* owner, float x, float y,
+                  float width, float height)
+{
+    quad.loadFromStream(picture, x, y, width, height);
+    if (quad.hasTexture())
+        return true;
+    reportUnusable(owner, path, picture != nullptr);
+    return false;
+}
+
+IDirect3DTexture9* loadPackTexture(Stream* picture, const char16_t* path, const char* owner)
+{
     IDirect3DTexture9* texture = nullptr;
     if (picture == nullptr || picture->data() == nullptr ||
         FAILED(D3DXCreateTextureFromFileInMemory(gDevice, picture->data(), picture->size(), &texture)))
         texture = nullptr;
-    const bool found = picture != nullptr;
-    delete picture;
     if (texture == nullptr)
-        reportUnusable(owner, path, found);
+        reportUnusable(owner, path, picture != nullptr);
     return texture;
 }

@@ -12,3 +12,10 @@ bool loadPackQuad(QuadImage& quad, const char16_t* path, const char* owner, floa
 
 // A texture of the picture at `path`, or null.
 IDirect3DTexture9* loadPackTexture(const char16_t* path, const char* owner);
+
+// The same from a picture already asked of the pack (null when it is not
+// there), for owners that ask for all their pictures before they load any.
+// The stream stays the caller's.
+bool loadPackQuad(QuadImage& quad, Stream* picture, const char16_t* path, const char* owner, float x, float y,
+                  float width, float height);
+IDirect3DTexture9* loadPackTexture(Stream* picture, const char16_t* path, const char* owner);

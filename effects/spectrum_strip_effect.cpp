@@ -1,5 +1,6 @@
 #include "effects/spectrum_strip_effect.h"
 
+#include "archive/resource_manager.h"
 #include "audio/audio_player.h"
 #include "base/debug_console.h"
 #include "base/device_pointer.h"
@@ -7,11 +8,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
 constexpr UINT PointBytes = SpectrumStripEffect::HalfHeight * sizeof(ScreenVertex);
 constexpr BYTE ShowAlpha = 224;
+const char16_t* const FadePicture = u"data/blend.dds";
+const char16_t* const PalettePicture = u"data/paleta.png";
 
 // Each point list is one half of the column: 32 rows, one per bin pair.
 static_assert(2 * SpectrumStripEffect::HalfHeight == AudioPlayer::SpectrumSize);
@@ -74,7 +78,10 @@ int SpectrumStripEffect::create()
         DebugConsole::instance().error("SpectrumStripEffect: the point lists cannot be made; no strip");
         return E_FAIL;
     }
-    palette = loadPackTexture(u"data/paleta.png", "SpectrumStripEffect");
+    // Both pictures are asked for, the fade band first, before either is used.
+    const std::unique_ptr<Stream> fade(ResourceManager::instance()->open(FadePicture));
+    const std::unique_ptr<Stream> colours(ResourceManager::instance()->open(PalettePicture));
+    palette = loadPackTexture(colours.get(), PalettePicture, "SpectrumStripEffect");
     if (FAILED(gDevice->CreateTexture(Width, Height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
                                       D3DPOOL_DEFAULT, &strip, nullptr))) {
         strip = nullptr;
@@ -84,7 +91,7 @@ int SpectrumStripEffect::create()
     stripQuad.createQuad(0, Top, Width, Height);
     stripQuad.applyAlpha(ShowAlpha);
     // Its corners are replaced before it is first drawn.
-    loadPackQuad(fadeQuad, u"data/blend.dds", "SpectrumStripEffect", 0, Top, FadeBandWidth, Height);
+    loadPackQuad(fadeQuad, fade.get(), FadePicture, "SpectrumStripEffect", 0, Top, FadeBandWidth, Height);
     return S_OK;
 }
 
