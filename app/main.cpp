@@ -4,7 +4,7 @@
 #include "app/command_line.h"
 #include "base/debug_console.h"
 #include "app/player_window.h"
-#include "platform/gfx/gfx_notes.h"
+#include "platform/gfx/device/gfx_notes.h"
 #include "resources/resources.h"
 
 #include <cstdio>
