@@ -380,4 +380,15 @@ std::string Player::output() const
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string Player::ownOutput() const
+{
+    std::istringstream all(output());
+    std::string own;
+    for (std::string line; std::getline(all, line);) {
+        if (line.rfind("CRITICAL: ", 0) != 0)
+            own += line + "\n";
+    }
+    return own;
+}
+
 } // namespace e2e

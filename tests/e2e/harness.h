@@ -176,6 +176,9 @@ public:
 
     // What the player printed on stdout and stderr.
     std::string output() const;
+    // The same without the notice SDL's disk audio driver, which the tests
+    // use, prints at start: what a user would see on the terminal.
+    std::string ownOutput() const;
 
 private:
     Options options;

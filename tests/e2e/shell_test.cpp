@@ -150,7 +150,7 @@ TEST(QuietRun, WritesNoLogFile)
     display.pressKey(window, "Escape");
     EXPECT_EQ(player.waitForExit(), 0) << player.output();
     EXPECT_FALSE(std::filesystem::exists(player.logPath()));
-    EXPECT_EQ(player.output(), "") << "a normal run says nothing on the terminal";
+    EXPECT_EQ(player.ownOutput(), "") << "a normal run says nothing on the terminal";
 }
 
 // Without a display no device can be made: one error line, exit code 0, and

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-enum class Outcome { Starts, AsksForTheAlbum, SaysTheTrackIsDamaged };
+enum class Outcome { Starts, ShowsItsWindow, AsksForTheAlbum, SaysTheTrackIsDamaged };
 
 struct Kind {
     const char* name;
@@ -54,6 +54,8 @@ const Place places[] = {
      Outcome::SaysTheTrackIsDamaged},
     {"the remembered folder", false, true, "config/lumnika/album-folder", Outcome::AsksForTheAlbum,
      Outcome::AsksForTheAlbum},
+    // Written, not read, but a named pipe there would hold the first line up.
+    {"the log", true, true, "coredump", Outcome::ShowsItsWindow, Outcome::ShowsItsWindow},
 };
 
 // The album folder made of links to the demo album's tracks, so that one of
@@ -69,8 +71,10 @@ void linkTracks(const fs::path& folder)
 void expectOutcome(e2e::VirtualDisplay& display, e2e::Player& player, Outcome outcome)
 {
     switch (outcome) {
-    case Outcome::Starts: {
+    case Outcome::Starts:
         ASSERT_TRUE(player.waitForLogLine("Window: timeline started")) << player.output();
+        [[fallthrough]];
+    case Outcome::ShowsItsWindow: {
         const std::string window = display.findWindow("^Kestrava$");
         ASSERT_FALSE(window.empty());
         display.pressKey(window, "Escape");
@@ -128,11 +132,12 @@ TEST(DamagedTrack, AtStartIsSaidOnTheTerminalAndNothingPlays)
     std::ofstream{album / "07 - Mirta.mp3"} << "not an MP3 at all";
     player.start();
     EXPECT_EQ(player.waitForExit(20s), 0) << player.output();
-    EXPECT_EQ(player.output(),
-              "lumnika: cannot play \"07 - Mirta.mp3\": Error loading file; the album does not start\n");
+    EXPECT_EQ(player.ownOutput(),
+              "lumnika: cannot play \"07 - Mirta.mp3\": Unsupported file or audio format; "
+              "the album does not start\n");
     const std::vector<std::string> log = player.logLines();
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), " !!! Playback: 07 - Mirta.mp3 - Error loading file.");
+    EXPECT_EQ(log.back(), " !!! Playback: 07 - Mirta.mp3 - Unsupported file or audio format.");
 }
 
 } // namespace

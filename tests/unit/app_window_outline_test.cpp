@@ -290,7 +290,7 @@ TEST(WindowOutline, NoBlackIsAnEmptyOutline)
 // run of its own, 131,072 of them, each its own rectangle.
 TEST(WindowOutline, ACheckerboardHasARectanglePerBlackPixel)
 {
-    Bmp mask;
+    Bmp mask{.rows = {}};
     for (int y = 0; y < 512; ++y) {
         mask.rows.emplace_back(512, W);
         for (int x = y % 2; x < 512; x += 2)
