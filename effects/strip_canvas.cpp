@@ -31,7 +31,8 @@ StripCanvas::StripCanvas() : pixels(static_cast<std::size_t>(Width) * Height, 0u
 
 std::uint8_t StripCanvas::blendChannel(unsigned source, unsigned destination, unsigned alpha)
 {
-    return static_cast<std::uint8_t>(std::min(255u, scaled(source, alpha) + scaled(destination, 255u - alpha)));
+    return static_cast<std::uint8_t>(
+        std::min(255u, scaled(source, alpha) + scaled(destination, 255u - alpha)));
 }
 
 void StripCanvas::paintPoints(int column, const float* coordinates)
@@ -55,9 +56,9 @@ void StripCanvas::blendBand(float left, float right)
     const int end = std::min(Width, static_cast<int>(std::ceil(right)));
     const float span = right - left;
     for (int x = first; x < end; ++x) {
-        const int texelX = std::min(static_cast<int>((static_cast<float>(x) - left) / span *
-                                                     static_cast<float>(bandTexels.width)),
-                                    bandTexels.width - 1);
+        const int texelX = std::min(
+            static_cast<int>((static_cast<float>(x) - left) / span * static_cast<float>(bandTexels.width)),
+            bandTexels.width - 1);
         for (int y = 0; y < Height; ++y) {
             const int texelY = y * bandTexels.height / Height;
             const D3DCOLOR source = bandTexels.at(texelX, texelY);
@@ -65,8 +66,9 @@ void StripCanvas::blendBand(float left, float right)
             D3DCOLOR& target = pixels[static_cast<std::size_t>(y) * Width + x];
             D3DCOLOR blended = 0;
             for (int shift = 0; shift < 32; shift += 8)
-                blended |= static_cast<D3DCOLOR>(blendChannel(channel(source, shift), channel(target, shift), alpha))
-                           << shift;
+                blended |=
+                    static_cast<D3DCOLOR>(blendChannel(channel(source, shift), channel(target, shift), alpha))
+                    << shift;
             target = blended;
         }
         changed[static_cast<std::size_t>(x)] = true;
