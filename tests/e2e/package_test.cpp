@@ -25,7 +25,8 @@ protected:
     static void SetUpTestSuite()
     {
         const std::string arch = e2e::trimmed(e2e::capture("dpkg --print-architecture"));
-        package = std::filesystem::path(LUMNIKA_PACKAGE_FOLDER) / ("lumnika_" LUMNIKA_VERSION "_" + arch + ".deb");
+        package =
+            std::filesystem::path(LUMNIKA_PACKAGE_FOLDER) / ("lumnika_" LUMNIKA_VERSION "_" + arch + ".deb");
         if (!std::filesystem::exists(package)) {
             failure = "no " + package.string() + " (made by the test package_made)";
             return;
@@ -52,11 +53,13 @@ TEST_F(DebianPackage, HoldsThePlayerAndItsDesktopFilesUnderUsr)
 {
     const std::string contents = e2e::capture("dpkg-deb -c " + quoted(package));
     for (const char* file :
-         {"./usr/bin/lumnika", "./usr/share/lumnika/lumnika.pak", "./usr/share/icons/hicolor/256x256/apps/lumnika.png",
-          "./usr/share/applications/" LUMNIKA_APP_ID ".desktop", "./usr/share/metainfo/" LUMNIKA_APP_ID ".metainfo.xml",
-          "./usr/share/man/man1/lumnika.1.gz", "./usr/share/doc/lumnika/copyright",
-          "./usr/share/doc/lumnika/changelog.gz"})
-        EXPECT_NE(contents.find(std::string(" ") + file + "\n"), std::string::npos) << file << " in\n" << contents;
+         {"./usr/bin/lumnika", "./usr/share/lumnika/lumnika.pak",
+          "./usr/share/icons/hicolor/256x256/apps/lumnika.png",
+          "./usr/share/applications/" LUMNIKA_APP_ID ".desktop",
+          "./usr/share/metainfo/" LUMNIKA_APP_ID ".metainfo.xml", "./usr/share/man/man1/lumnika.1.gz",
+          "./usr/share/doc/lumnika/copyright", "./usr/share/doc/lumnika/changelog.gz"})
+        EXPECT_NE(contents.find(std::string(" ") + file + "\n"), std::string::npos) << file << " in\n"
+                                                                                    << contents;
     EXPECT_EQ(contents.find("_CPack"), std::string::npos) << "the packaging folder leaked into\n" << contents;
     EXPECT_EQ(contents.find("test"), std::string::npos) << contents;
 }
@@ -91,8 +94,9 @@ TEST_F(DebianPackage, FilesPassTheirValidators)
     EXPECT_NE(metainfoText.find("<launchable type=\"desktop-id\">" LUMNIKA_APP_ID ".desktop</launchable>"),
               std::string::npos);
     EXPECT_NE(metainfoText.find("<release version=\"" LUMNIKA_VERSION "\""), std::string::npos);
-    EXPECT_EQ(e2e::capture("appstreamcli validate --pedantic --no-net " + quoted(metainfo) + " 2>&1 >/dev/null; echo $?"),
-                  "0\n");
+    EXPECT_EQ(e2e::capture("appstreamcli validate --pedantic --no-net " + quoted(metainfo) +
+                           " 2>&1 >/dev/null; echo $?"),
+              "0\n");
 
     const std::filesystem::path manual = share / "man/man1/lumnika.1.gz";
     EXPECT_EQ(e2e::capture("mandoc -T lint -W all " + quoted(manual) + " 2>&1; echo $?"), "0\n");
@@ -124,15 +128,15 @@ TEST_F(DebianPackage, PlaysFromTheReadOnlyPackFolderAndLogsToTheStateFolder)
     const std::filesystem::path packFolder = root / "usr/share/lumnika";
     e2e::VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
-    e2e::Player player(
-        {.arguments = {"--map-root-user", "--mount", "sh", "-c",
-                       "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" && cd \"$1\" && exec \"$2\" -d",
-                       "sh", packFolder.string(), (root / "usr/bin/lumnika").string()},
-         .display = &display,
-         .linkPack = false,
-         .albumSeconds = 0,
-         .program = e2e::trimmed(e2e::capture("command -v unshare")),
-         .runIn = packFolder});
+    e2e::Player player({.arguments = {"--map-root-user", "--mount", "sh", "-c",
+                                      "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" "
+                                      "&& cd \"$1\" && exec \"$2\" -d",
+                                      "sh", packFolder.string(), (root / "usr/bin/lumnika").string()},
+                        .display = &display,
+                        .linkPack = false,
+                        .albumSeconds = 0,
+                        .program = e2e::trimmed(e2e::capture("command -v unshare")),
+                        .runIn = packFolder});
     const std::filesystem::path memory = player.workDir() / "config/lumnika/album-folder";
     std::filesystem::create_directories(memory.parent_path());
     std::ofstream(memory) << demoAlbum(10).string() << "/\n";
