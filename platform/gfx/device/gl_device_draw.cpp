@@ -112,7 +112,7 @@ void GlDevice::applyProgram(DWORD primitiveType, const VertexLayout& layout)
     key.alphaOp = static_cast<std::uint8_t>(states_.stage0(D3DTSS_ALPHAOP));
     key.alphaArg1 = static_cast<std::uint8_t>(states_.stage0(D3DTSS_ALPHAARG1));
     key.alphaArg2 = static_cast<std::uint8_t>(states_.stage0(D3DTSS_ALPHAARG2));
-    const FixedFunctionProgram& program = programs_.get(key, core_->shaderCompiler);
+    const FixedFunctionProgram& program = programs_.get(key, core_->compilerMemory);
     glUseProgram(program.program);
     if (program.program == 0)
         return;
@@ -205,7 +205,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
         return D3DERR_INVALIDCALL;
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
-    core_->shaderCompiler.trimWhenIdle();
+    core_->compilerMemory.trimWhenIdle();
     applyTarget();
     const GLuint target = renderTarget_->texture()->glFramebuffer();
     const std::uint8_t* vertices =
@@ -243,7 +243,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
 
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
-    core_->shaderCompiler.trimWhenIdle();
+    core_->compilerMemory.trimWhenIdle();
     applyTarget();
     applyStates(PrimitiveType, layout);
     const VertexSource source{stream_->storage().glBuffer(GL_ARRAY_BUFFER), streamOffset_, streamStride_};
@@ -272,7 +272,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primitive
 
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
-    core_->shaderCompiler.trimWhenIdle();
+    core_->compilerMemory.trimWhenIdle();
     applyTarget();
     const GLuint target = renderTarget_->texture()->glFramebuffer();
     const auto repeated =

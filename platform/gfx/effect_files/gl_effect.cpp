@@ -79,7 +79,7 @@ GlEffect* GlEffect::create(GlDevice& device, EffectDescription description, cons
         for (std::size_t i = 0; i < file.parameters.size() && built; ++i)
             if (file.parameters[i].type == EffectParameterType::Texture)
                 effect->values_[i].sampler = makeEffectSampler(file.parameters[i]);
-        core->shaderCompiler.compiled();
+        core->compilerMemory.compiled();
     }
     if (built)
         return effect;
