@@ -22,42 +22,30 @@ static_assert(StripColumn::HalfRows == SpectrumStripEffect::HalfHeight);
 // test shows it on the device); only then may a backlog leave columns out.
 constexpr std::uint64_t SettledFrames = 2 * StripBacklog::Lap;
 
-IDirect3DVertexBuffer9* createPointBuffer()
+gfx::Ref<IDirect3DVertexBuffer9> createPointBuffer()
 {
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    if (FAILED(
-            gDevice->CreateVertexBuffer(PointBytes, 0, ScreenVertexFVF, D3DPOOL_DEFAULT, &buffer, nullptr)))
-        return nullptr;
+    gfx::Ref<IDirect3DVertexBuffer9> buffer;
+    if (FAILED(gDevice->CreateVertexBuffer(PointBytes, 0, ScreenVertexFVF, D3DPOOL_DEFAULT, buffer.put(),
+                                           nullptr)))
+        buffer.reset();
     return buffer;
 }
 
-int uploadPoints(IDirect3DVertexBuffer9* buffer, const ScreenVertex* vertices)
+int uploadPoints(const gfx::Ref<IDirect3DVertexBuffer9>& buffer, const ScreenVertex* vertices)
 {
     void* target = nullptr;
-    if (buffer == nullptr || FAILED(buffer->Lock(0, 0, &target, 0)))
+    if (!buffer || FAILED(buffer->Lock(0, 0, &target, 0)))
         return E_FAIL;
     std::memcpy(target, vertices, PointBytes);
     buffer->Unlock();
     return S_OK;
 }
 
-template <class T> void releaseAndClear(T*& object)
-{
-    if (object)
-        object->Release();
-    object = nullptr;
-}
-
 } // namespace
 
 SpectrumStripEffect::SpectrumStripEffect(AudioPlayer* player) : audio(player) {}
 
-SpectrumStripEffect::~SpectrumStripEffect()
-{
-    // Device objects are released by destroy, while the device lives.
-    delete[] verticesTop;
-    delete[] verticesBottom;
-}
+SpectrumStripEffect::~SpectrumStripEffect() = default;
 
 float SpectrumStripEffect::paletteCoordinate(float level)
 {
@@ -76,8 +64,8 @@ int SpectrumStripEffect::create()
     }
     palette = loadPackTexture(u"data/paleta.png", "SpectrumStripEffect");
     if (FAILED(gDevice->CreateTexture(Width, Height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                                      D3DPOOL_DEFAULT, &strip, nullptr))) {
-        strip = nullptr;
+                                      D3DPOOL_DEFAULT, strip.put(), nullptr))) {
+        strip.reset();
         DebugConsole::instance().error("SpectrumStripEffect: the strip target cannot be made; no strip");
     }
     clearStrip();
@@ -96,16 +84,15 @@ int SpectrumStripEffect::createPoints()
     pointsBottom = createPointBuffer();
     if (!pointsTop || !pointsBottom)
         return E_FAIL;
-    delete[] verticesTop;
-    delete[] verticesBottom;
-    verticesTop = new ScreenVertex[HalfHeight];
-    verticesBottom = new ScreenVertex[HalfHeight];
+    verticesTop = std::make_unique<ScreenVertex[]>(HalfHeight);
+    verticesBottom = std::make_unique<ScreenVertex[]>(HalfHeight);
     for (int k = 0; k < HalfHeight; ++k) {
         verticesTop[k] = ScreenVertex{cursor, static_cast<float>(k), 1.0f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f};
         verticesBottom[k] =
             ScreenVertex{cursor, static_cast<float>(HalfHeight + k), 1.0f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f};
     }
-    if (FAILED(uploadPoints(pointsTop, verticesTop)) || FAILED(uploadPoints(pointsBottom, verticesBottom)))
+    if (FAILED(uploadPoints(pointsTop, verticesTop.get())) ||
+        FAILED(uploadPoints(pointsBottom, verticesBottom.get())))
         return E_FAIL;
     return S_OK;
 }
@@ -113,31 +100,27 @@ int SpectrumStripEffect::createPoints()
 // Transparent black, once: from then on the strip only accumulates.
 void SpectrumStripEffect::clearStrip()
 {
-    IDirect3DSurface9* stripSurface = nullptr;
-    if (!strip || FAILED(strip->GetSurfaceLevel(0, &stripSurface)))
+    gfx::Ref<IDirect3DSurface9> stripSurface;
+    if (!strip || FAILED(strip->GetSurfaceLevel(0, stripSurface.put())))
         return;
-    IDirect3DSurface9* savedTarget = nullptr;
-    gDevice->GetRenderTarget(0, &savedTarget);
-    gDevice->SetRenderTarget(0, stripSurface);
+    gfx::Ref<IDirect3DSurface9> savedTarget;
+    gDevice->GetRenderTarget(0, savedTarget.put());
+    gDevice->SetRenderTarget(0, stripSurface.get());
     gDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 1);
     if (savedTarget)
-        gDevice->SetRenderTarget(0, savedTarget);
-    releaseAndClear(savedTarget);
-    releaseAndClear(stripSurface);
+        gDevice->SetRenderTarget(0, savedTarget.get());
 }
 
 int SpectrumStripEffect::destroy()
 {
-    releaseAndClear(pointsTop);
-    releaseAndClear(pointsBottom);
-    releaseAndClear(strip);
-    releaseAndClear(palette);
+    pointsTop.reset();
+    pointsBottom.reset();
+    strip.reset();
+    palette.reset();
     stripQuad.release();
     fadeQuad.release();
-    delete[] verticesTop;
-    delete[] verticesBottom;
-    verticesTop = nullptr;
-    verticesBottom = nullptr;
+    verticesTop.reset();
+    verticesBottom.reset();
     return S_OK;
 }
 
@@ -161,8 +144,8 @@ int SpectrumStripEffect::update(double)
 
 void SpectrumStripEffect::paintColumn(const StripColumn& column)
 {
-    IDirect3DSurface9* savedTarget = nullptr;
-    if (!bindStrip(&savedTarget))
+    gfx::Ref<IDirect3DSurface9> savedTarget;
+    if (!bindStrip(savedTarget))
         return;
     paintInto(column);
     unbindStrip(savedTarget);
@@ -207,23 +190,20 @@ void SpectrumStripEffect::fillPoints(const StripColumn& column)
 // Makes the strip the render target, not cleared (the old trace stays), and
 // gives the target to set back; false, changing nothing, without the strip.
 // The strip is drawn into outside the frame's scene.
-bool SpectrumStripEffect::bindStrip(IDirect3DSurface9** savedTarget)
+bool SpectrumStripEffect::bindStrip(gfx::Ref<IDirect3DSurface9>& savedTarget)
 {
-    IDirect3DSurface9* stripSurface = nullptr;
-    if (!strip || FAILED(strip->GetSurfaceLevel(0, &stripSurface)))
+    gfx::Ref<IDirect3DSurface9> stripSurface;
+    if (!strip || FAILED(strip->GetSurfaceLevel(0, stripSurface.put())))
         return false;
-    gDevice->GetRenderTarget(0, savedTarget);
-    gDevice->SetRenderTarget(0, stripSurface);
-    releaseAndClear(stripSurface); // the device holds it while it is the target
+    gDevice->GetRenderTarget(0, savedTarget.put());
+    gDevice->SetRenderTarget(0, stripSurface.get()); // the device holds it while it is the target
     return true;
 }
 
-void SpectrumStripEffect::unbindStrip(IDirect3DSurface9* savedTarget)
+void SpectrumStripEffect::unbindStrip(const gfx::Ref<IDirect3DSurface9>& savedTarget)
 {
-    if (!savedTarget)
-        return;
-    gDevice->SetRenderTarget(0, savedTarget);
-    releaseAndClear(savedTarget);
+    if (savedTarget)
+        gDevice->SetRenderTarget(0, savedTarget.get());
 }
 
 // The column's points and its fade band into the strip, which is the target.
@@ -231,14 +211,12 @@ void SpectrumStripEffect::paintInto(const StripColumn& column)
 {
     if (verticesTop && verticesBottom) {
         fillPoints(column);
-        if (SUCCEEDED(uploadPoints(pointsTop, verticesTop)))
-            uploadPoints(pointsBottom, verticesBottom);
+        if (SUCCEEDED(uploadPoints(pointsTop, verticesTop.get())))
+            uploadPoints(pointsBottom, verticesBottom.get());
     }
     paintPoints();
     useBandStates();
     paintFadeBand(column.cursor);
-    gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
 
 // The fade band: the picture's colour and alpha, blended with its alpha.
@@ -263,19 +241,17 @@ void SpectrumStripEffect::paintPoints()
     if (!palette || !pointsTop || !pointsBottom)
         return;
     usePointStates();
-    gDevice->SetStreamSource(0, pointsTop, 0, sizeof(ScreenVertex));
+    gDevice->SetStreamSource(0, pointsTop.get(), 0, sizeof(ScreenVertex));
     gDevice->SetFVF(ScreenVertexFVF);
     gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, HalfHeight);
-    gDevice->SetStreamSource(0, pointsBottom, 0, sizeof(ScreenVertex));
+    gDevice->SetStreamSource(0, pointsBottom.get(), 0, sizeof(ScreenVertex));
     gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, HalfHeight);
 }
 
-// The palette's colour and alpha. The panel and this effect's render leave
-// stage 0 so at the end of a frame; set here, the paint does not depend on
-// what was drawn last.
+// The palette's colour and alpha.
 void SpectrumStripEffect::usePointStates()
 {
-    gDevice->SetTexture(0, palette);
+    gDevice->SetTexture(0, palette.get());
     gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
@@ -316,14 +292,14 @@ int SpectrumStripEffect::render()
 {
     if (!strip)
         return S_OK;
-    // The blend factors are still the paint's.
     gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    gDevice->SetTexture(0, strip);
+    gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    gDevice->SetTexture(0, strip.get());
     gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
     stripQuad.draw();
-    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     return S_OK;
 }

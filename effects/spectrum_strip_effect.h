@@ -19,9 +19,11 @@
 #include "effects/effect.h"
 #include "effects/quad_image.h"
 #include "effects/strip_backlog.h"
+#include "platform/gfx/gfx_ref.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class AudioPlayer;
 
@@ -56,7 +58,7 @@ public:
     // The column painted last, the painted band and the fade band as last
     // placed: for tests.
     float cursorColumn() const { return cursor; }
-    IDirect3DTexture9* stripTexture() const { return strip; }
+    IDirect3DTexture9* stripTexture() const { return strip.get(); }
     const QuadImage& fadeBand() const { return fadeQuad; }
     // Columns recorded and not painted yet: for tests.
     int recordedColumns() const { return backlog.size(); }
@@ -68,8 +70,8 @@ private:
     StripColumn measureColumn() const;
     void paintRecorded();
     void paintColumn(const StripColumn& column);
-    bool bindStrip(IDirect3DSurface9** savedTarget);
-    void unbindStrip(IDirect3DSurface9* savedTarget);
+    bool bindStrip(gfx::Ref<IDirect3DSurface9>& savedTarget);
+    void unbindStrip(const gfx::Ref<IDirect3DSurface9>& savedTarget);
     void paintInto(const StripColumn& column);
     void fillPoints(const StripColumn& column);
     void paintPoints();
@@ -89,12 +91,12 @@ private:
     void paintRun(const StripColumn* columns, std::size_t count, std::size_t framesAfter);
     static constexpr float FadeBandWidth = 128;
 
-    IDirect3DVertexBuffer9* pointsTop = nullptr;
-    IDirect3DVertexBuffer9* pointsBottom = nullptr;
-    ScreenVertex* verticesTop = nullptr;    // entry k is row k
-    ScreenVertex* verticesBottom = nullptr; // entry k is row 32 + k
-    IDirect3DTexture9* strip = nullptr;
-    IDirect3DTexture9* palette = nullptr;
+    gfx::Ref<IDirect3DVertexBuffer9> pointsTop;
+    gfx::Ref<IDirect3DVertexBuffer9> pointsBottom;
+    std::unique_ptr<ScreenVertex[]> verticesTop;    // entry k is row k
+    std::unique_ptr<ScreenVertex[]> verticesBottom; // entry k is row 32 + k
+    gfx::Ref<IDirect3DTexture9> strip;
+    gfx::Ref<IDirect3DTexture9> palette;
     QuadImage stripQuad;
     QuadImage fadeQuad;
     float cursor = 18.0f;

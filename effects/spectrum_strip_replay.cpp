@@ -20,8 +20,8 @@ void SpectrumStripEffect::paintRecorded()
     columns.reserve(static_cast<std::size_t>(backlog.size()));
     backlog.drain([&](const StripColumn& column) { columns.push_back(column); });
 
-    IDirect3DSurface9* savedTarget = nullptr;
-    if (bindStrip(&savedTarget)) {
+    gfx::Ref<IDirect3DSurface9> savedTarget;
+    if (bindStrip(savedTarget)) {
         std::size_t begin = 0;
         while (begin < columns.size()) {
             std::size_t end = begin + 1;
@@ -72,8 +72,8 @@ void SpectrumStripEffect::paintRun(const StripColumn* columns, std::size_t count
     points.reserve(count * Height);
     for (std::size_t c = 0; c < count; ++c) {
         fillPoints(columns[c]);
-        points.insert(points.end(), verticesTop, verticesTop + HalfHeight);
-        points.insert(points.end(), verticesBottom, verticesBottom + HalfHeight);
+        points.insert(points.end(), verticesTop.get(), verticesTop.get() + HalfHeight);
+        points.insert(points.end(), verticesBottom.get(), verticesBottom.get() + HalfHeight);
     }
     usePointStates();
     gDevice->SetFVF(ScreenVertexFVF);
