@@ -21,7 +21,8 @@ HRESULT createIndexBuffer(gfx::Ref<IDirect3DIndexBuffer9>& buffer)
 {
     const SphereModel& model = sphereModel();
     constexpr UINT Bytes = sizeof model.indices;
-    HRESULT result = gDevice->CreateIndexBuffer(Bytes, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, buffer.put(), nullptr);
+    HRESULT result =
+        gDevice->CreateIndexBuffer(Bytes, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, buffer.put(), nullptr);
     if (FAILED(result))
         return result;
     void* target = nullptr;
@@ -108,10 +109,14 @@ void SphereBuffers::bind() const
 
 void SphereBuffers::drawLines() const
 {
-    gDevice->DrawIndexedPrimitive(D3DPT_LINELIST, 0, 0, SphereModel::VertexCount, 0, SphereModel::SegmentCount);
+    gDevice->DrawIndexedPrimitive(D3DPT_LINELIST, 0, 0, SphereModel::VertexCount, 0,
+                                  SphereModel::SegmentCount);
 }
 
-void SphereBuffers::drawPoints() const { gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, SphereModel::VertexCount); }
+void SphereBuffers::drawPoints() const
+{
+    gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, SphereModel::VertexCount);
+}
 
 void useVertexColour() { useStage(D3DTA_DIFFUSE); }
 

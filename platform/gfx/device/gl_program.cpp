@@ -6,7 +6,8 @@ namespace gfx {
 namespace {
 
 // A log of GL's as a string without its terminating zero.
-template <class GetLength, class GetLog> std::string infoLog(GLuint object, GetLength getLength, GetLog getLog)
+template <class GetLength, class GetLog>
+std::string infoLog(GLuint object, GetLength getLength, GetLog getLog)
 {
     GLint length = 0;
     getLength(object, GL_INFO_LOG_LENGTH, &length);
@@ -27,7 +28,8 @@ GLuint compileShader(GLenum type, const std::string& source, const char* what, s
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok == GL_TRUE)
         return shader;
-    *error += std::string(what) + " code does not compile:\n" + infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+    *error +=
+        std::string(what) + " code does not compile:\n" + infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
 }
