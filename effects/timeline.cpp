@@ -68,10 +68,8 @@ void Timeline::update(double t)
     for (Entry& entry : entries) {
         const TimeWindow window = entry.currentWindow(t);
         entry.active = window.isSet();
-        if (entry.active) {
-            applyStartState();
+        if (entry.active)
             entry.effect->update(t - window.start);
-        }
     }
 }
 

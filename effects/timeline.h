@@ -49,10 +49,10 @@ public:
     // Queues a further window for a scheduled effect, after its others.
     void addWindow(const Effect* effect, float start, float end);
 
-    // The states every effect starts from: applied before each effect's
-    // update and render, so no effect depends on what another one set. Not
-    // owned: the owner sets null before it releases the block. Without one
-    // (tests of the schedule) nothing is applied.
+    // The states every effect's render starts from: applied before each
+    // one, so no effect depends on what another one drew with. Not owned:
+    // the owner sets null before it releases the block. Without one (tests
+    // of the schedule) nothing is applied.
     void setStartState(IDirect3DStateBlock9* block) { startState = block; }
 
     // Every effect inside its window gets the time since that window began.

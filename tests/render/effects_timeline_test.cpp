@@ -1,5 +1,5 @@
-// The timeline on the real device: every effect's update and render start
-// from the start state, whatever the effect before it set.
+// The timeline on the real device: every effect's render starts from the
+// start state, whatever the effect before it set.
 
 #include "base/device_pointer.h"
 #include "effects/effect.h"
@@ -25,11 +25,7 @@ public:
 
     int create() override { return 0; }
     int destroy() override { return 0; }
-    int update(double) override
-    {
-        take();
-        return 0;
-    }
+    int update(double) override { return 0; }
     int render() override
     {
         take();
@@ -84,7 +80,7 @@ TEST_F(TimelineStateTest, EveryEffectStartsFromTheStartStateWhateverTheOneBefore
         frame([&] { timeline.render(); });
     }
 
-    ASSERT_EQ(second.found.size(), 4u);
+    ASSERT_EQ(second.found.size(), 2u);
     for (const std::vector<StateTakingEffect::Found>* found : {&first.found, &second.found}) {
         for (const StateTakingEffect::Found& f : *found) {
             EXPECT_EQ(f.blend, static_cast<DWORD>(FALSE));
@@ -97,7 +93,7 @@ TEST_F(TimelineStateTest, EveryEffectStartsFromTheStartStateWhateverTheOneBefore
     }
     // Without a start state the effects find what the one before left.
     timeline.setStartState(nullptr);
-    timeline.update(2.5);
+    frame([&] { timeline.render(); });
     EXPECT_EQ(second.found.back().colourOp, static_cast<DWORD>(D3DTOP_ADD));
     EXPECT_TRUE(second.found.back().textureBound);
 }
