@@ -49,6 +49,7 @@ public:
     // bottom-right), or null before createQuad.
     const ScreenVertex* vertexData() const { return hasVertices ? vertices.data() : nullptr; }
     bool hasTexture() const { return static_cast<bool>(texture); }
+    IDirect3DTexture9* picture() const { return texture.get(); }
 
 private:
     gfx::Ref<IDirect3DVertexBuffer9> vertexBuffer;
