@@ -296,6 +296,7 @@ void Player::start()
     set.emplace("LSAN_OPTIONS", "suppressions=" + std::string(LUMNIKA_SOURCE_DIR) + "/tests/lsan.supp");
     // Neither the user's configuration nor the desktop's session bus.
     set.emplace("XDG_CONFIG_HOME", (folder / "config").string());
+    set.emplace("XDG_STATE_HOME", (folder / "state").string());
     set.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-session-bus").string());
     std::vector<std::string> removed{"XAUTHORITY", "WAYLAND_DISPLAY"};
     if (options.display != nullptr)
