@@ -4,6 +4,7 @@
 // visuals follow and the master volume. Lives as Window::audio; all of its
 // operations run on the UI thread, under RenderMutex once frames are drawn.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/win/win_types.h"
 
 struct Playback;
+class TrackLocator;
 
 class AudioPlayer {
 public:
@@ -95,5 +97,7 @@ private:
     template <class Event> void command();
 
     Dialogs& dialogs;
+    // Made by prefetchTracks, so that init does not search again.
+    std::unique_ptr<TrackLocator> locator;
     std::vector<PlaybackObserver*> observers;
 };
