@@ -3,7 +3,7 @@
 #include "archive/pack_archive.h"
 #include "archive/resource_manager.h"
 #include "base/debug_console.h"
-#include "platform/gfx/picture_read_ahead.h"
+#include "platform/gfx/pictures/picture_read_ahead.h"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "app/player_commands.h"
 
-#include "app/window.h"
+#include "app/player_shell.h"
 #include "app/render_turns.h"
 #include "platform/media/media_bus.h"
 
@@ -40,7 +40,7 @@ PlayerCommand commandOfAppCommand(LPARAM lParam)
 // wheel's message carries it.
 float notch(int direction)
 {
-    return Window::volumeChangeOf(
+    return PlayerShell::volumeChangeOf(
         MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(direction * WHEEL_DELTA))));
 }
 

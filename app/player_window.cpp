@@ -45,7 +45,7 @@ void PlayerWindow::releaseResources()
         panel->destroy();
     // The cover goes while the device that made it still exists.
     cover.release();
-    Window::releaseResources();
+    PlayerShell::releaseResources();
 }
 
 // Everything a frame draws is made here, on the UI thread, before the
@@ -158,7 +158,7 @@ LRESULT PlayerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case kMediaSetVolumeMessage: return onPlayerCommand(message, wParam, lParam);
     default: break;
     }
-    return Window::handleMessage(message, wParam, lParam);
+    return PlayerShell::handleMessage(message, wParam, lParam);
 }
 
 // Called on every move, not only when the pointer crosses the zone's edge;
@@ -201,10 +201,10 @@ LRESULT PlayerWindow::onPlayerCommand(UINT message, WPARAM wParam, LPARAM lParam
     }
     const PlayerCommand command = playerCommandOf(message, wParam, lParam);
     if (command == PlayerCommand::None)
-        return Window::handleMessage(message, wParam, lParam);
+        return PlayerShell::handleMessage(message, wParam, lParam);
     // As the Escape key's command does.
     if (command == PlayerCommand::Quit)
-        return Window::handleMessage(WM_COMMAND, MAKEWPARAM(ID_QUIT, 1), 0);
+        return PlayerShell::handleMessage(WM_COMMAND, MAKEWPARAM(ID_QUIT, 1), 0);
     runPlayerCommand(audio, command);
     // A handled WM_APPCOMMAND answers TRUE.
     return message == WM_APPCOMMAND ? TRUE : 0;

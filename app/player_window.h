@@ -2,7 +2,7 @@
 // The album player's window: the scene drawn over the framework's window.
 
 #include "app/media_controls.h"
-#include "app/window.h"
+#include "app/player_shell.h"
 #include "effects/effect.h"
 #include "effects/quad_image.h"
 
@@ -12,7 +12,7 @@
 class ControlPanel;
 class SpectrumStripEffect;
 
-class PlayerWindow : public Window {
+class PlayerWindow : public PlayerShell {
 public:
     PlayerWindow() = default;
     ~PlayerWindow() override;

@@ -1,12 +1,12 @@
 // The render thread: one frame, then a pause that brings the period to
 // about 18 ms. The pacing is open-loop: a slow frame is not caught up.
-#include "app/window.h"
+#include "app/player_shell.h"
 
 #include "app/render_turns.h"
 #include "base/render_mutex.h"
 #include "effects/timeline.h"
 
-void Window::MainRenderingThread::operator()() const
+void PlayerShell::MainRenderingThread::operator()() const
 {
     while (!window->quitRequested) {
         float elapsed = 0;
@@ -16,13 +16,13 @@ void Window::MainRenderingThread::operator()() const
     }
 }
 
-int Window::framePause(float elapsed)
+int PlayerShell::framePause(float elapsed)
 {
     const int pause = static_cast<int>(18 - 1000 * elapsed);
     return pause < 0 ? 0 : pause;
 }
 
-float Window::renderFrame()
+float PlayerShell::renderFrame()
 {
     letWaitingThreadsIn();
     boost::mutex::scoped_lock lock(RenderMutex);

@@ -3,7 +3,7 @@
 
 #include "support/device_fixture.h"
 
-#include "platform/gfx/device_state.h"
+#include "platform/gfx/device/device_state.h"
 
 #include <cstring>
 

@@ -6,8 +6,8 @@
 #include "support/device_fixture.h"
 
 #include "platform/gfx/dxerr.h"
-#include "platform/gfx/ffp_program.h"
-#include "platform/gfx/shader_compiler.h"
+#include "platform/gfx/fixed_function/ffp_program.h"
+#include "platform/gfx/fixed_function/shader_compiler.h"
 #include "platform/win/timer.h"
 
 #include <SDL2/SDL_syswm.h>

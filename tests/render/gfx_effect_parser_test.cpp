@@ -1,7 +1,7 @@
 // The effect-file parser without GL: a complete file read into parameters
 // and passes, and a table of broken files, each refused with its line.
 
-#include "platform/gfx/effect_file.h"
+#include "platform/gfx/effect_files/effect_file.h"
 
 #include <gtest/gtest.h>
 

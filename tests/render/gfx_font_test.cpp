@@ -5,8 +5,8 @@
 #include "support/device_fixture.h"
 
 #include "platform/gfx/d3dx9_font.h"
-#include "platform/gfx/glyph_rasteriser.h"
-#include "platform/gfx/text_font.h"
+#include "platform/gfx/fonts/glyph_rasteriser.h"
+#include "platform/gfx/fonts/text_font.h"
 
 #include <ostream>
 #include <string>

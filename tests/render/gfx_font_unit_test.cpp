@@ -1,9 +1,9 @@
 // The parts of the fonts that need no device: the face fontconfig gives,
 // FreeType's sizes and bold, and UTF-16 decoding.
 
-#include "platform/gfx/font_face.h"
-#include "platform/gfx/glyph_rasteriser.h"
-#include "platform/gfx/utf16_decode.h"
+#include "platform/gfx/fonts/font_face.h"
+#include "platform/gfx/fonts/glyph_rasteriser.h"
+#include "platform/gfx/fonts/utf16_decode.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "support/device_fixture.h"
 
-#include "platform/gfx/picture_read_ahead.h"
+#include "platform/gfx/pictures/picture_read_ahead.h"
 
 #include <png.h>
 #include <jpeglib.h>

@@ -3,7 +3,7 @@
 
 #include "platform/gfx/d3dx9.h"
 #include "platform/gfx/dxerr.h"
-#include "platform/gfx/gl_translate.h"
+#include "platform/gfx/device/gl_translate.h"
 
 #include <gtest/gtest.h>
 

@@ -4,5 +4,5 @@ lumnika_test(app_unit_test KIND unit
     unit/app_pointer_zones_test.cpp
     unit/app_render_turns_test.cpp
     unit/app_window_outline_test.cpp
-    unit/app_window_test.cpp
+    unit/app_player_shell_test.cpp
   LIBS lumnika_app)

@@ -1,0 +1,264 @@
+#include "app/player_shell.h"
+
+#include "app/picture_read_ahead.h"
+#include "base/debug_console.h"
+#include "base/device_pointer.h"
+#include "app/render_turns.h"
+#include "base/render_mutex.h"
+#include "base/system_caps.h"
+#include "effects/timeline.h"
+#include "archive/pack_archive.h"
+#include "archive/resource_manager.h"
+#include "platform/gfx/dxerr.h"
+#include "resources/resource_ids.h"
+
+#include <boost/function.hpp>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr const char16_t* WindowClassName = u"Kestrava";
+constexpr int WindowWidth = 512;
+constexpr int WindowHeight = 512;
+constexpr const char16_t* PackFileName = u"lumnika.pak";
+
+} // namespace
+
+PlayerShell::PlayerShell() : windowClass{} { registerWindowClass(); }
+
+PlayerShell::~PlayerShell()
+{
+    stopRenderThread();
+    // A failed start-up leaves what it made so far; it goes with the window.
+    if (gDevice != nullptr) {
+        gDevice->Release();
+        gDevice = nullptr;
+    }
+    if (direct3d != nullptr)
+        direct3d->Release();
+    UnregisterClassW(WindowClassName, windowClass.hInstance);
+}
+
+void PlayerShell::registerWindowClass()
+{
+    windowClass.cbSize = sizeof(WNDCLASSEXW);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(IDI_PROGRAM));
+    windowClass.lpszClassName = WindowClassName;
+    RegisterClassExW(&windowClass);
+}
+
+void PlayerShell::createMainWindow()
+{
+    DEVMODEW mode{};
+    EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode);
+    // A screen smaller than the window keeps the window's corner on it.
+    const int x = std::max(0, (static_cast<int>(mode.dmPelsWidth) - WindowWidth) >> 1);
+    const int y = std::max(0, (static_cast<int>(mode.dmPelsHeight) - WindowHeight) >> 1);
+
+    hwnd = CreateWindowExW(0, WindowClassName, u"Kestrava", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS, x, y,
+                           WindowWidth, WindowHeight, nullptr, nullptr, windowClass.hInstance, nullptr);
+    DebugConsole::instance().info("Window: window created, (%d, %d) : %dx%d", x, y, WindowWidth,
+                                  WindowHeight);
+
+    previousWindowProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(staticWindowProc)));
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+LRESULT PlayerShell::staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (window != nullptr) {
+        if (auto* owner = reinterpret_cast<PlayerShell*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+            return owner->handleMessage(message, wParam, lParam);
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HRESULT PlayerShell::initialize()
+{
+    createMainWindow();
+
+    // Every picture and the effect file come from the pack in the current
+    // folder; without it every resource is simply absent.
+    auto* pack = new PackArchive;
+    pack->mountFile(PackFileName);
+    ResourceManager::instance()->mount(pack);
+
+    if (hwnd == nullptr) {
+        // The log keeps its lines as they have always been; a terminal user
+        // is told in plain words why no window appears.
+        std::fprintf(stderr, "lumnika: cannot open a window: no display\n");
+    }
+    if (HRESULT hr = createDevice(); FAILED(hr))
+        return hr;
+    DebugConsole::instance().info("Window: d3d device created, windowed mode");
+
+    // The probe mostly waits: the album's files are read and the pack's
+    // pictures decoded meanwhile.
+    audio.prefetchTracks();
+    decodePackPicturesAhead(PackFileName);
+    SystemCaps::instance().probe();
+
+    if (FAILED(audio.init(hwnd)))
+        return E_FAIL;
+
+    createScene();
+
+    // Time 0 of every effect is now: loading the scene does not count.
+    Timeline::instance().start();
+    DebugConsole::instance().info("Window: timeline started");
+
+    audio.play();
+
+    return startRenderThread();
+}
+
+HRESULT PlayerShell::createDevice()
+{
+    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (direct3d == nullptr)
+        return E_FAIL;
+
+    D3DPRESENT_PARAMETERS presentation{};
+    presentation.Windowed = TRUE;
+    presentation.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    presentation.BackBufferFormat = D3DFMT_UNKNOWN;
+    presentation.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+
+    // The capabilities are probed once the device exists, so this reads the
+    // flag's initial value: software vertex processing.
+    const DWORD vertexProcessing = SystemCaps::instance().hardwareVertexProcessing
+                                       ? D3DCREATE_HARDWARE_VERTEXPROCESSING
+                                       : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+    const HRESULT hr =
+        direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
+                               D3DCREATE_MULTITHREADED | vertexProcessing, &presentation, &gDevice);
+    if (FAILED(hr)) {
+        const std::string name = toAnsi(DXGetErrorString(hr));
+        DebugConsole::instance().error("Kestrava: D3D(%s)", name.c_str());
+        if (hwnd != nullptr)
+            std::fprintf(stderr, "lumnika: cannot open a window: the graphics device failed (%s)\n",
+                         name.c_str());
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT PlayerShell::startRenderThread()
+{
+    try {
+        renderThread = boost::thread(boost::function<void()>(MainRenderingThread{this}));
+    } catch (const boost::thread_resource_error&) {
+        DebugConsole::instance().error("Window: render thread not started");
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+void PlayerShell::stopRenderThread()
+{
+    if (!quitRequested)
+        requestQuit();
+    if (renderThread.joinable())
+        renderThread.join();
+}
+
+void PlayerShell::releaseResources()
+{
+    stopRenderThread();
+    audio.shutdown(); // takes RenderMutex itself
+    if (gDevice != nullptr) {
+        gDevice->Release();
+        gDevice = nullptr;
+    }
+    if (direct3d != nullptr) {
+        direct3d->Release();
+        direct3d = nullptr;
+    }
+    DebugConsole::instance().info("Window: window destroyed, resources released");
+}
+
+int PlayerShell::run()
+{
+    if (FAILED(initialize()))
+        return 0;
+    {
+        boost::mutex::scoped_lock lock(RenderMutex);
+        active = true;
+        ready = true;
+    }
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    UpdateWindow(hwnd);
+    runMessageLoop(LoadAcceleratorsW(windowClass.hInstance, MAKEINTRESOURCEW(IDR_ACCELERATORS)));
+    return 0;
+}
+
+void PlayerShell::runMessageLoop(HACCEL accelerators)
+{
+    MSG msg{};
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    while (msg.message != WM_QUIT) {
+        const BOOL got = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+        {
+            const WaitingRenderLock lock;
+            audio.update();
+        }
+        if (got) {
+            if (!TranslateAcceleratorW(hwnd, accelerators, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        } else {
+            Sleep(10);
+        }
+    }
+}
+
+void PlayerShell::requestQuit()
+{
+    const WaitingRenderLock lock;
+    quitRequested = true;
+}
+
+LRESULT PlayerShell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_DESTROY:
+        // Escape releases without destroying the window, so a close (or a
+        // second Escape) may still bring WM_DESTROY before the loop ends.
+        if (!resourcesReleased) {
+            resourcesReleased = true;
+            releaseResources();
+        }
+        PostQuitMessage(0);
+        return 0;
+    case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;
+    case WM_CLOSE: requestQuit(); break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == ID_QUIT) {
+            requestQuit();
+            SendMessageW(hwnd, WM_DESTROY, 0, 0);
+        }
+        break;
+    case WM_LBUTTONDOWN: PostMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0); break;
+    case WM_MOUSEWHEEL: {
+        const WaitingRenderLock lock;
+        audio.changeVolume(volumeChangeOf(wParam));
+        break;
+    }
+    default: break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+float PlayerShell::volumeChangeOf(WPARAM wParam)
+{
+    const std::int32_t packed = static_cast<std::int32_t>(static_cast<std::uint32_t>(wParam));
+    const std::int32_t distance = packed / 65535;
+    return static_cast<float>(distance * 0.0005);
+}

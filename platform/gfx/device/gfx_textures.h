@@ -1,0 +1,106 @@
+#pragma once
+// Textures and surfaces. Every texture is an eight-bit RGBA texture filled
+// from B, G, R, A bytes, row 0 at the top. An ordinary texture is locked and
+// written in memory and uploaded at the next draw that samples it; once
+// uploaded its pixels live only in GL, and a later lock reads the level back
+// first. Render targets live only in GL, behind a framebuffer object, with
+// row 0 of the GL texture as the top row of the picture, like every target.
+
+#include "platform/gfx/d3d9.h"
+#include "platform/gfx/device/device_core.h"
+#include "platform/gfx/device/ref_counted.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace gfx {
+
+class Texture final : public RefCounted<IDirect3DTexture9> {
+public:
+    Texture(std::shared_ptr<DeviceCore> core, UINT width, UINT height, UINT levels, DWORD usage,
+            D3DFORMAT format, D3DPOOL pool);
+    ~Texture() override;
+
+    HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD GetLevelCount() override { return levelCount(); }
+    HRESULT GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) override;
+    HRESULT GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) override;
+    HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
+    HRESULT UnlockRect(UINT Level) override;
+
+    bool isRenderTarget() const { return (usage_ & D3DUSAGE_RENDERTARGET) != 0; }
+    UINT width(UINT level = 0) const;
+    UINT height(UINT level = 0) const;
+    UINT levelCount() const { return static_cast<UINT>(levels_.size()); }
+    // The GL texture, made or refreshed as needed; device lock and context held.
+    GLuint glTexture();
+    // The framebuffer of a render target (0 for other textures); same rules.
+    // Making it binds it and changes the clear colour, scissor and colour
+    // mask: the caller restores what it needs.
+    GLuint glFramebuffer();
+    bool hasFramebuffer() const { return framebuffer_ != 0; }
+    // Changes whenever the pixels of an ordinary texture may have changed
+    // (each unlock); unique among all textures, so a texture made later at
+    // the same address never repeats an earlier one's.
+    std::uint64_t contentVersion() const { return contentVersion_; }
+    // Alpha is 255 in every texel of every level, as of their last unlocks.
+    bool opaque() const;
+
+private:
+    void attachUntestedDepth();
+    // Makes sure a level's pixels are in memory, reading them back from GL
+    // when they were uploaded; false when that is no longer possible.
+    bool holdPixels(UINT level, std::unique_lock<std::mutex>& lock);
+
+    std::shared_ptr<DeviceCore> core_;
+    UINT width_, height_;
+    DWORD usage_;
+    D3DFORMAT format_;
+    D3DPOOL pool_;
+    // Pixels of the levels of an ordinary texture while they are not (or not
+    // yet again) in GL; a level that has been uploaded is empty. None for targets.
+    std::vector<std::vector<std::uint8_t>> levels_;
+    int lockedLevels_ = 0;
+    bool changed_ = true;
+    std::uint64_t contentVersion_;
+    std::vector<bool> opaqueLevels_; // every alpha of the level 255
+    GLuint texture_ = 0;
+    GLuint framebuffer_ = 0;
+};
+
+class Surface final : public RefCounted<IDirect3DSurface9> {
+public:
+    // A level of a texture: keeps the texture alive.
+    Surface(Texture* texture, UINT level);
+    // A surface in system memory, to read targets into.
+    Surface(std::shared_ptr<DeviceCore> core, UINT width, UINT height, D3DFORMAT format);
+
+    HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+    HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override;
+    HRESULT LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
+    HRESULT UnlockRect() override;
+
+    Texture* texture() const { return texture_.get(); } // null for system memory
+    UINT level() const { return level_; }
+    UINT width() const;
+    UINT height() const;
+    std::vector<std::uint8_t>& memoryPixels() { return pixels_; }
+
+private:
+    std::shared_ptr<DeviceCore> core_;
+    Ref<Texture> texture_;
+    UINT level_ = 0;
+    UINT width_ = 0, height_ = 0;
+    D3DFORMAT format_ = D3DFMT_A8R8G8B8;
+    std::vector<std::uint8_t> pixels_;
+    bool locked_ = false;
+};
+
+// Levels of a full mipmap chain down to 1 x 1.
+UINT fullChainLevels(UINT width, UINT height);
+
+} // namespace gfx

@@ -1,0 +1,206 @@
+// Scenes, Present, Clear, render targets, the viewport and reading targets back.
+
+#include "platform/gfx/device/gl_device.h"
+
+#include "platform/gfx/device/present_log.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace gfx {
+
+HRESULT GlDevice::BeginScene()
+{
+    Lock lock(core_->mutex);
+    if (core_->context.inScene())
+        return D3DERR_INVALIDCALL;
+    core_->context.beginScene(lock);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::EndScene()
+{
+    Lock lock(core_->mutex);
+    if (!core_->context.inSceneOfCallingThread())
+        return D3DERR_INVALIDCALL;
+    glFlush();
+    core_->context.endScene();
+    return D3D_OK;
+}
+
+HRESULT GlDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                          const void* pDirtyRegion)
+{
+    if (pSourceRect != nullptr || pDestRect != nullptr || hDestWindowOverride != nullptr ||
+        pDirtyRegion != nullptr)
+        return D3DERR_INVALIDCALL;
+    Lock lock(core_->mutex);
+    GlScope scope(core_->context, lock);
+    core_->deleteRetired();
+    SDL_Window* window = core_->context.window();
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    const auto sourceWidth = static_cast<GLint>(parameters_.BackBufferWidth);
+    const auto sourceHeight = static_cast<GLint>(parameters_.BackBufferHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_->glFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The window's rows run bottom-up: the blit turns the picture over.
+    glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    SDL_GL_SwapWindow(window);
+    recordPresent();
+    states_.markDirty(kDirtyRaster);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float, DWORD)
+{
+    if ((Count != 0) != (pRects != nullptr))
+        return D3DERR_INVALIDCALL;
+    if ((Flags & D3DCLEAR_TARGET) == 0)
+        return D3D_OK; // there is no depth or stencil buffer to clear
+    Lock lock(core_->mutex);
+    GlScope scope(core_->context, lock);
+    applyTarget();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const auto color = colorToFloats(Color);
+    glClearColor(color[0], color[1], color[2], color[3]);
+    glEnable(GL_SCISSOR_TEST);
+    // The clear covers the viewport, or the parts of the rectangles inside it,
+    // and with the scissor test on only what is inside the scissor rectangle.
+    D3DRECT whole{static_cast<LONG>(viewport_.X), static_cast<LONG>(viewport_.Y),
+                  static_cast<LONG>(viewport_.X + viewport_.Width),
+                  static_cast<LONG>(viewport_.Y + viewport_.Height)};
+    if (states_.render(D3DRS_SCISSORTESTENABLE) != FALSE) {
+        whole.x1 = std::max(whole.x1, scissor_.left);
+        whole.y1 = std::max(whole.y1, scissor_.top);
+        whole.x2 = std::min(whole.x2, scissor_.right);
+        whole.y2 = std::min(whole.y2, scissor_.bottom);
+    }
+    for (DWORD i = 0; i < std::max<DWORD>(Count, 1); ++i) {
+        const D3DRECT rect = Count == 0 ? whole : pRects[i];
+        const LONG left = std::max(rect.x1, whole.x1), top = std::max(rect.y1, whole.y1);
+        const LONG right = std::min(rect.x2, whole.x2), bottom = std::min(rect.y2, whole.y2);
+        if (left >= right || top >= bottom)
+            continue;
+        glScissor(left, top, right - left, bottom - top); // rows are stored top first
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    states_.markDirty(kDirtyRaster);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE,
+                                IDirect3DSurface9** ppBackBuffer)
+{
+    if (ppBackBuffer == nullptr || iSwapChain != 0 || iBackBuffer != 0)
+        return D3DERR_INVALIDCALL;
+    Lock lock(core_->mutex);
+    *ppBackBuffer = new Surface(backBuffer_.get(), 0);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget)
+{
+    if (ppRenderTarget == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppRenderTarget = nullptr;
+    if (RenderTargetIndex != 0)
+        return D3DERR_NOTFOUND;
+    Lock lock(core_->mutex);
+    *ppRenderTarget = renderTarget_.get();
+    (*ppRenderTarget)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT GlDevice::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget)
+{
+    auto* surface = static_cast<Surface*>(pRenderTarget);
+    if (RenderTargetIndex != 0 || surface == nullptr || surface->texture() == nullptr ||
+        !surface->texture()->isRenderTarget() || surface->level() != 0)
+        return D3DERR_INVALIDCALL;
+    Ref<Surface> target(surface);
+    Lock lock(core_->mutex);
+    std::swap(renderTarget_, target);
+    viewport_ = D3DVIEWPORT9{0, 0, surface->width(), surface->height(), 0.0f, 1.0f};
+    scissor_ = RECT{0, 0, static_cast<LONG>(surface->width()), static_cast<LONG>(surface->height())};
+    states_.markDirty(kDirtyRaster);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface)
+{
+    auto* source = static_cast<Surface*>(pRenderTarget);
+    auto* destination = static_cast<Surface*>(pDestSurface);
+    if (source == nullptr || destination == nullptr || source->texture() == nullptr ||
+        !source->texture()->isRenderTarget() || destination->texture() != nullptr ||
+        source->width() != destination->width() || source->height() != destination->height())
+        return D3DERR_INVALIDCALL;
+    Lock lock(core_->mutex);
+    GlScope scope(core_->context, lock);
+    glBindFramebuffer(GL_FRAMEBUFFER, source->texture()->glFramebuffer());
+    states_.markDirty(kDirtyRaster);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // Row 0 of a target is its top row, as in the surface.
+    glReadPixels(0, 0, static_cast<GLsizei>(source->width()), static_cast<GLsizei>(source->height()), GL_BGRA,
+                 GL_UNSIGNED_BYTE, destination->memoryPixels().data());
+    return D3D_OK;
+}
+
+HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* pViewport)
+{
+    if (pViewport == nullptr || pViewport->Width == 0 || pViewport->Height == 0)
+        return D3DERR_INVALIDCALL;
+    Lock lock(core_->mutex);
+    const UINT width = renderTarget_->width(), height = renderTarget_->height();
+    if (pViewport->X + pViewport->Width > width || pViewport->Y + pViewport->Height > height)
+        return D3DERR_INVALIDCALL;
+    viewport_ = *pViewport;
+    return D3D_OK;
+}
+
+HRESULT GlDevice::GetViewport(D3DVIEWPORT9* pViewport)
+{
+    if (pViewport == nullptr)
+        return D3DERR_INVALIDCALL;
+    Lock lock(core_->mutex);
+    *pViewport = viewport_;
+    return D3D_OK;
+}
+
+HRESULT GlDevice::SetScissorRect(const RECT* pRect)
+{
+    if (pRect == nullptr || pRect->left > pRect->right || pRect->top > pRect->bottom)
+        return D3DERR_INVALIDCALL;
+    Lock lock(core_->mutex);
+    scissor_ = *pRect;
+    states_.markDirty(kDirtyRaster);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::GetScissorRect(RECT* pRect)
+{
+    if (pRect == nullptr)
+        return D3DERR_INVALIDCALL;
+    Lock lock(core_->mutex);
+    *pRect = scissor_;
+    return D3D_OK;
+}
+
+// Rows are stored top first, so the rectangle's numbers are GL's.
+void GlDevice::applyScissor()
+{
+    if (states_.render(D3DRS_SCISSORTESTENABLE) == FALSE) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(scissor_.left, scissor_.top, std::max<LONG>(scissor_.right - scissor_.left, 0),
+              std::max<LONG>(scissor_.bottom - scissor_.top, 0));
+}
+
+} // namespace gfx
