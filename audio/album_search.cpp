@@ -31,7 +31,8 @@ void sortFolders(std::vector<std::string>& folders)
 
 class Search {
 public:
-    explicit Search(const SearchLimits& limits) : entriesLeft(limits.folderEntries), tagsLeft(limits.tagReads) {}
+    explicit Search(const SearchLimits& limits) : entriesLeft(limits.folderEntries), tagsLeft(limits.tagReads)
+    {}
 
     bool exhausted() const { return entriesLeft <= 0; }
     bool complete() const { return best.tracks.count() == TrackCount; }
@@ -113,9 +114,9 @@ private:
             if (type == DT_LNK || type == DT_UNKNOWN) {
                 struct stat info;
                 type = ::fstatat(::dirfd(dir), entry->d_name, &info, 0) != 0 ? DT_UNKNOWN
-                       : S_ISDIR(info.st_mode)                              ? DT_DIR
-                       : S_ISREG(info.st_mode)                              ? DT_REG
-                                                                            : DT_UNKNOWN;
+                       : S_ISDIR(info.st_mode)                               ? DT_DIR
+                       : S_ISREG(info.st_mode)                               ? DT_REG
+                                                                             : DT_UNKNOWN;
             }
             if (type == DT_REG && isAudioFileName(name))
                 listing.audioFiles.push_back(name);

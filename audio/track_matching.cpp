@@ -30,7 +30,10 @@ std::string_view stemOf(std::string_view fileName)
     return dot == std::string_view::npos ? fileName : fileName.substr(0, dot);
 }
 
-bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+bool startsWith(std::string_view text, std::string_view start)
+{
+    return text.substr(0, start.size()) == start;
+}
 
 // The folded name without the band's name and then the album's name before
 // the number: "kestravalumnika01slad" -> "01slad". The album's name is left
@@ -118,11 +121,12 @@ int trackOfTags(const sound::TrackTags& tags)
 
 int FolderTracks::count() const
 {
-    return static_cast<int>(std::count_if(files.begin(), files.end(), [](const std::string& f) { return !f.empty(); }));
+    return static_cast<int>(
+        std::count_if(files.begin(), files.end(), [](const std::string& f) { return !f.empty(); }));
 }
 
-FolderTracks matchTracks(const std::vector<std::string>& audioFiles, bool namedFolder, const TagReader& readTags,
-                         int atLeast)
+FolderTracks matchTracks(const std::vector<std::string>& audioFiles, bool namedFolder,
+                         const TagReader& readTags, int atLeast)
 {
     FolderTracks found;
     std::array<std::vector<const std::string*>, TrackCount> byFoldedName;

@@ -51,5 +51,5 @@ using TagReader = std::function<bool(const std::string& fileName, sound::TrackTa
 // it (see above, and the files that the folded-name rule gave one track
 // twice), and not at all when even all of those could not bring the folder
 // to `atLeast` tracks.
-FolderTracks matchTracks(const std::vector<std::string>& audioFiles, bool namedFolder, const TagReader& readTags,
-                         int atLeast = 0);
+FolderTracks matchTracks(const std::vector<std::string>& audioFiles, bool namedFolder,
+                         const TagReader& readTags, int atLeast = 0);

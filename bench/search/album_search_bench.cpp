@@ -35,10 +35,10 @@ public:
     bool chooseFile(OpenFileRequest&) override { return false; }
 };
 
-const char* const OwnNames[] = {"01 - Ślad",         "02 - Dym, nad rzeką", "03 - Kręg",    "04 - Miasto szkła",
-                                "05 - Lumnika",      "06 - Tonąć",          "07 - Mirta",   "08 - Ante Umbram",
-                                "09 - Melodia umowna", "10 - Rusty Harbor", "11 - Pióra",   "12 - Bębenek",
-                                "13 - Ostatni dźwięk"};
+const char* const OwnNames[] = {
+    "01 - Ślad",  "02 - Dym, nad rzeką", "03 - Kręg",          "04 - Miasto szkła",   "05 - Lumnika",
+    "06 - Tonąć", "07 - Mirta",          "08 - Ante Umbram",   "09 - Melodia umowna", "10 - Rusty Harbor",
+    "11 - Pióra", "12 - Bębenek",        "13 - Ostatni dźwięk"};
 
 void touch(const fs::path& file) { std::ofstream(file, std::ios::binary).put('\0'); }
 
@@ -49,12 +49,14 @@ void makeCollection(const fs::path& music, int files)
     int made = 0;
     for (int artist = 0; made < files; ++artist) {
         for (int album = 0; album < 5 && made < files; ++album) {
-            const fs::path folder = music / ("Artist " + std::to_string(artist)) / ("Album " + std::to_string(album));
+            const fs::path folder =
+                music / ("Artist " + std::to_string(artist)) / ("Album " + std::to_string(album));
             fs::create_directories(folder);
             touch(folder / "cover.jpg");
             ++made;
             for (int track = 1; track <= 12 && made < files; ++track, ++made)
-                touch(folder / ((track < 10 ? "0" : "") + std::to_string(track) + " - Song " + std::to_string(track) + ".mp3"));
+                touch(folder / ((track < 10 ? "0" : "") + std::to_string(track) + " - Song " +
+                                std::to_string(track) + ".mp3"));
         }
     }
 }
@@ -118,13 +120,13 @@ int main(int argc, char** argv)
         touch(album / (std::string(name) + ".flac"));
     const double presentMs = medianMs(runs, search);
 
-    std::printf("music folder: %d files, %d entries in all (medians of %d runs, entries cached)\n", files + 13,
-                walked, runs);
+    std::printf("music folder: %d files, %d entries in all (medians of %d runs, entries cached)\n",
+                files + 13, walked, runs);
     std::printf("  plain walk of every entry (floor)      %8.2f ms\n", floorMs);
-    std::printf("  search, album there as FLAC, renamed   %8.2f ms  (%.2f x floor), %zu tracks found\n", presentMs,
-                presentMs / floorMs, found);
-    std::printf("  search, no album (bound reached)       %8.2f ms  (%.2f x floor), %zu tracks found\n", absentMs,
-                absentMs / floorMs, foundWhenAbsent);
+    std::printf("  search, album there as FLAC, renamed   %8.2f ms  (%.2f x floor), %zu tracks found\n",
+                presentMs, presentMs / floorMs, found);
+    std::printf("  search, no album (bound reached)       %8.2f ms  (%.2f x floor), %zu tracks found\n",
+                absentMs, absentMs / floorMs, foundWhenAbsent);
     std::error_code ignored;
     fs::current_path(root.parent_path(), ignored);
     fs::remove_all(root, ignored);

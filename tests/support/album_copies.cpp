@@ -25,9 +25,9 @@ int sndfileFormat(Format format)
     return 0;
 }
 
-const char* const Titles[] = {"Ślad",    "Dym, nad rzeką", "Kręg",  "Miasto szkła",   "Lumnika",
-                              "Tonąć",   "Mirta",          "Ante Umbram", "Melodia umowna", "Rusty Harbor",
-                              "Pióra",   "Bębenek",        "Ostatni dźwięk"};
+const char* const Titles[] = {"Ślad",  "Dym, nad rzeką", "Kręg",          "Miasto szkła",   "Lumnika",
+                              "Tonąć", "Mirta",          "Ante Umbram",   "Melodia umowna", "Rusty Harbor",
+                              "Pióra", "Bębenek",        "Ostatni dźwięk"};
 
 } // namespace
 

@@ -24,14 +24,21 @@ namespace {
 
 // How rippers and shops name track `number` (1..13).
 std::string numbered(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
-std::string dashed(int n, const char* ending) { return numbered(n) + " - " + albumcopy::titleOf(n) + "." + ending; }
-std::string dotted(int n, const char* ending) { return numbered(n) + ". " + albumcopy::titleOf(n) + "." + ending; }
+std::string dashed(int n, const char* ending)
+{
+    return numbered(n) + " - " + albumcopy::titleOf(n) + "." + ending;
+}
+std::string dotted(int n, const char* ending)
+{
+    return numbered(n) + ". " + albumcopy::titleOf(n) + "." + ending;
+}
 std::string banded(int n, const char* ending)
 {
     return std::string("Kestrava - ") + numbered(n) + " - " + albumcopy::titleOf(n) + "." + ending;
 }
 
-void putNamed(const fs::path& folder, const std::function<std::string(int)>& name, int first = 1, int last = 13)
+void putNamed(const fs::path& folder, const std::function<std::string(int)>& name, int first = 1,
+              int last = 13)
 {
     for (int n = first; n <= last; ++n)
         writeFile(folder / name(n));
@@ -192,12 +199,15 @@ TEST_F(OwnCopy, AWholeCopyInAnyPlaceSearchedIsFoundWithoutAPrompt)
 // every file it could be.
 TEST_F(OwnCopy, APartialCopyAsksOnlyForWhatIsMissing)
 {
-    putNamed("home/Music/Kestrava/Lumnika", [](int n) { return dashed(n, "flac"); }, 1, 11);
-    putNamed("home/Music/Kestrava/Lumnika (bonus)", [](int n) { return dashed(n, "mp3"); }, 1, 10);
+    putNamed(
+        "home/Music/Kestrava/Lumnika", [](int n) { return dashed(n, "flac"); }, 1, 11);
+    putNamed(
+        "home/Music/Kestrava/Lumnika (bonus)", [](int n) { return dashed(n, "mp3"); }, 1, 10);
     writeFile("home/Downloads/12.ogg");
     writeFile("home/Downloads/Ostatni dźwięk (live).opus");
     dialogs.retryAnswers = {true};
-    dialogs.fileAnswers = {here() + "/home/Downloads/12.ogg", here() + "/home/Downloads/Ostatni dźwięk (live).opus"};
+    dialogs.fileAnswers = {here() + "/home/Downloads/12.ogg",
+                           here() + "/home/Downloads/Ostatni dźwięk (live).opus"};
     const std::vector<std::string> paths = locateAll();
     ASSERT_EQ(paths.size(), 13u);
     EXPECT_EQ(paths[10], here() + "/home/Music/Kestrava/Lumnika/11 - Pióra.flac");
@@ -236,7 +246,9 @@ TEST_F(OwnCopy, OneChoiceInAFolderOfTheWholeCopyFindsEveryTrack)
 TEST_F(OwnCopy, TheSearchIsBoundedAndLooksInNamedFoldersFirst)
 {
     for (int artist = 0; artist < 40; ++artist)
-        putNamed("home/Music/Artist " + std::to_string(artist) + "/Album", [](int n) { return dashed(n, "mp3"); }, 1, 1);
+        putNamed(
+            "home/Music/Artist " + std::to_string(artist) + "/Album", [](int n) { return dashed(n, "mp3"); },
+            1, 1);
     putNamed("home/Music/Zz/Kestrava/Lumnika", [](int n) { return dashed(n, "mp3"); });
     const std::string music = here() + "/home/Music/";
     // Level by level, the forty albums would come before the band's folder:

@@ -28,17 +28,15 @@ struct Encoded {
 
 // Frame counts that fill no codec's block evenly.
 const Encoded kFiles[] = {
-    {Format::Flac, 44100, 44100 + 1234},
-    {Format::Flac, 22050, 11025 + 7},
-    {Format::Vorbis, 44100, 44100 + 4321},
-    {Format::Vorbis, 48000, 24000 + 77},
+    {Format::Flac, 44100, 44100 + 1234},   {Format::Flac, 22050, 11025 + 7},
+    {Format::Vorbis, 44100, 44100 + 4321}, {Format::Vorbis, 48000, 24000 + 77},
     {Format::Opus, 48000, 48000 + 999},
 };
 
 std::string fileFor(const Encoded& e)
 {
-    return sound_test::fixtureFolder() + "/tone-" + std::to_string(e.rate) + "-" + std::to_string(e.frames) + "." +
-           albumcopy::endingOf(e.format);
+    return sound_test::fixtureFolder() + "/tone-" + std::to_string(e.rate) + "-" + std::to_string(e.frames) +
+           "." + albumcopy::endingOf(e.format);
 }
 
 std::string made(const Encoded& e)
@@ -65,7 +63,8 @@ long long decodedFrames(const std::string& path, int rate)
     return total;
 }
 
-std::string copyWithBytes(const std::string& from, const std::string& to, std::size_t keep, std::size_t spoilFrom)
+std::string copyWithBytes(const std::string& from, const std::string& to, std::size_t keep,
+                          std::size_t spoilFrom)
 {
     std::ifstream in(from, std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(in), {});
