@@ -1,7 +1,9 @@
 // One music file decoded step by step into stereo float frames at the output
-// rate: MP3 by libmpg123; FLAC, Ogg Vorbis and Ogg Opus, told by their first
-// bytes, by libsndfile (platform/sound/sndfile_reader.h). Used by one thread
-// at a time (the decoder thread while it plays).
+// rate: MP3 by libmpg123, without the encoder's delay and padding when the
+// file's header frame records them; FLAC, Ogg Vorbis and Ogg Opus, told by
+// their first bytes, by libsndfile (platform/sound/sndfile_reader.h), to
+// exactly the frames encoded. Used by one thread at a time (the decoder
+// thread while it plays).
 #pragma once
 
 #include <memory>
