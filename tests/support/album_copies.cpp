@@ -42,6 +42,50 @@ const char* endingOf(Format format)
     return "";
 }
 
+namespace {
+
+bool writeSamples(const std::filesystem::path& file, Format format, const std::vector<float>& samples,
+                  int rate)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 2;
+    info.format = sndfileFormat(format);
+    SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
+    if (!out)
+        return false;
+    const sf_count_t frames = static_cast<sf_count_t>(samples.size() / 2);
+    const bool written = sf_writef_float(out, samples.data(), frames) == frames;
+    return sf_close(out) == 0 && written;
+}
+
+} // namespace
+
+std::filesystem::path toneAlbum(const std::filesystem::path& parent, const std::vector<std::string>& names,
+                                Format format, int seconds, int hz, int rate)
+{
+    const std::filesystem::path folder =
+        parent / ("tone-" + std::string(endingOf(format)) + "-" + std::to_string(seconds) + "s-" +
+                  std::to_string(hz) + "hz-" + std::to_string(rate));
+    if (std::filesystem::exists(folder / names.back()))
+        return folder;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const long frames = static_cast<long>(seconds) * rate;
+    for (std::size_t track = 0; track < names.size(); ++track) {
+        std::vector<float> samples(2 * static_cast<std::size_t>(frames));
+        for (long i = 0; i < frames; ++i) {
+            const double cycles = static_cast<double>(hz) * static_cast<double>(track * frames + i) / rate;
+            const float value =
+                0.5f * static_cast<float>(std::sin(2.0 * M_PI * (cycles - std::floor(cycles))));
+            samples[2 * static_cast<std::size_t>(i)] = samples[2 * static_cast<std::size_t>(i) + 1] = value;
+        }
+        if (!writeSamples(folder / names[track], format, samples, rate))
+            return {};
+    }
+    return folder;
+}
+
 bool writeMusic(const std::filesystem::path& file, Format format, int frames, int rate)
 {
     std::error_code error;
@@ -53,21 +97,13 @@ bool writeMusic(const std::filesystem::path& file, Format format, int frames, in
                std::filesystem::copy_file(demo / "01 - Slad.mp3", file,
                                           std::filesystem::copy_options::overwrite_existing, error);
     }
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 2;
-    info.format = sndfileFormat(format);
-    SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
-    if (!out)
-        return false;
     std::vector<float> samples(2 * static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i) {
         const float value = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * i / rate));
         samples[2 * static_cast<std::size_t>(i)] = value;
         samples[2 * static_cast<std::size_t>(i) + 1] = value;
     }
-    const bool written = sf_writef_float(out, samples.data(), frames) == frames;
-    return sf_close(out) == 0 && written;
+    return writeSamples(file, format, samples, rate);
 }
 
 bool writeTags(const std::filesystem::path& file, const Tags& tags)

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace albumcopy {
 
@@ -18,6 +19,12 @@ const char* endingOf(Format format);
 // MP3: a copy of a demo track; `frames` and `rate` then do not apply).
 // False when the encoder failed.
 bool writeMusic(const std::filesystem::path& file, Format format, int frames = 44100, int rate = 44100);
+
+// One endless sine of `hz` at half of full scale, cut into one file of
+// `seconds` per name, in that order, at `rate`; made once per folder
+// (named after its arguments, under `parent`). Empty when the encoder failed.
+std::filesystem::path toneAlbum(const std::filesystem::path& parent, const std::vector<std::string>& names,
+                                Format format, int seconds, int hz, int rate);
 
 struct Tags {
     std::string album;
