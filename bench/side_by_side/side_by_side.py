@@ -26,6 +26,7 @@ scripts/bench builds what this needs and calls it.
 import argparse
 import array
 import bisect
+import math
 import os
 import re
 import shutil
@@ -37,8 +38,6 @@ import tempfile
 import threading
 import time
 from pathlib import Path
-
-import numpy
 
 SCREEN = "1280x1024x24"
 FLOOR_SECONDS = 7.0
@@ -504,25 +503,35 @@ class ToneBreaks:
 
 def tone_breaks(samples):
     """Silent runs and phase jumps of a recording of the tone (interleaved stereo)."""
-    left = numpy.asarray(samples, dtype=numpy.float32)[0::2]
-    audible = numpy.nonzero(numpy.abs(left) > AUDIBLE)[0]
-    if len(audible) == 0:
+    left = samples[0::2]
+    audible = [i for i, v in enumerate(left) if abs(v) > AUDIBLE]
+    if not audible:
         return ToneBreaks(note="nothing audible")
-    first = int(audible[0])
-    left = left[first: int(audible[-1]) + 1]
-    quiet = numpy.concatenate(([0], (numpy.abs(left) <= AUDIBLE).astype(numpy.int8), [0]))
-    edges = numpy.diff(quiet)
-    runs = numpy.nonzero(edges == -1)[0] - numpy.nonzero(edges == 1)[0]
-    cycles = len(left) // TONE_PERIOD - 2
-    frames = (numpy.arange(cycles * TONE_PERIOD) + first) % TONE_PERIOD
-    angle = 2 * numpy.pi * frames / TONE_PERIOD
-    block = left[: cycles * TONE_PERIOD]
-    sine = (block * numpy.sin(angle)).reshape(cycles, TONE_PERIOD).sum(axis=1)
-    cosine = (block * numpy.cos(angle)).reshape(cycles, TONE_PERIOD).sum(axis=1)
-    phase = numpy.unwrap(numpy.arctan2(cosine, sine)) * TONE_PERIOD / (2 * numpy.pi)
-    steps = numpy.abs(numpy.diff(phase))
-    return ToneBreaks(silences=[int(run) for run in runs if run >= 2], jumps=int(numpy.sum(steps >= 0.5)),
-                      largest_shift=float(numpy.max(numpy.abs(phase - phase[0]))) if cycles else 0.0)
+    first, last = audible[0], audible[-1]
+    silences, run = [], 0
+    for v in left[first: last + 1]:
+        if abs(v) <= AUDIBLE:
+            run += 1
+            continue
+        if run >= 2:
+            silences.append(run)
+        run = 0
+    sines = [math.sin(2 * math.pi * k / TONE_PERIOD) for k in range(TONE_PERIOD)]
+    cosines = [math.cos(2 * math.pi * k / TONE_PERIOD) for k in range(TONE_PERIOD)]
+    shifts, jumps = [], 0
+    for start in range(first, last - 3 * TONE_PERIOD + 1, TONE_PERIOD):
+        cycle = left[start: start + TONE_PERIOD]
+        offset = start % TONE_PERIOD
+        sine = sum(v * sines[(offset + k) % TONE_PERIOD] for k, v in enumerate(cycle))
+        cosine = sum(v * cosines[(offset + k) % TONE_PERIOD] for k, v in enumerate(cycle))
+        shift = math.atan2(cosine, sine) * TONE_PERIOD / (2 * math.pi)
+        if shifts:  # the step from the previous cycle, within half a cycle
+            step = (shift - shifts[-1] + TONE_PERIOD / 2) % TONE_PERIOD - TONE_PERIOD / 2
+            jumps += abs(step) >= 0.5
+            shift = shifts[-1] + step
+        shifts.append(shift)
+    largest = max((abs(shift - shifts[0]) for shift in shifts), default=0.0)
+    return ToneBreaks(silences=silences, jumps=jumps, largest_shift=largest)
 
 
 def measure_track_changes(player_binary, build, work, env):
