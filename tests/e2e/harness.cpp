@@ -298,6 +298,7 @@ void Player::start()
     // desktop's session bus.
     set.emplace("XDG_CONFIG_HOME", (folder / "config").string());
     set.emplace("HOME", (folder / "home").string());
+    set.emplace("XDG_STATE_HOME", (folder / "state").string());
     set.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-session-bus").string());
     std::vector<std::string> removed{"XAUTHORITY", "WAYLAND_DISPLAY"};
     if (options.display != nullptr)

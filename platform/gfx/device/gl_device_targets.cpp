@@ -151,6 +151,41 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3
     return D3D_OK;
 }
 
+HRESULT GlDevice::UpdateSurface(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
+                                IDirect3DSurface9* pDestinationSurface, const POINT* pDestPoint)
+{
+    auto* source = static_cast<Surface*>(pSourceSurface);
+    auto* destination = static_cast<Surface*>(pDestinationSurface);
+    if (source == nullptr || destination == nullptr || source->texture() != nullptr ||
+        destination->texture() == nullptr || !destination->texture()->isRenderTarget())
+        return D3DERR_INVALIDCALL;
+    const RECT whole{0, 0, static_cast<LONG>(source->width()), static_cast<LONG>(source->height())};
+    const RECT rect = pSourceRect != nullptr ? *pSourceRect : whole;
+    const POINT at = pDestPoint != nullptr ? *pDestPoint : POINT{0, 0};
+    if (rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom ||
+        rect.right > whole.right || rect.bottom > whole.bottom || at.x < 0 || at.y < 0 ||
+        at.x + (rect.right - rect.left) > static_cast<LONG>(destination->width()) ||
+        at.y + (rect.bottom - rect.top) > static_cast<LONG>(destination->height()))
+        return D3DERR_INVALIDCALL;
+    Lock lock(core_->mutex);
+    GlScope scope(core_->context, lock);
+    Texture* texture = destination->texture();
+    // A target's framebuffer clears it when it is made: made first, it
+    // cannot wipe the pixels given here.
+    texture->glFramebuffer();
+    states_.markDirty(kDirtyRaster);
+    glBindTexture(GL_TEXTURE_2D, texture->glTexture()); // draws bind their own texture again
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(source->width()));
+    const std::uint8_t* first = source->memoryPixels().data() +
+                                (static_cast<std::size_t>(rect.top) * source->width() + rect.left) * 4;
+    // Row 0 of a target is its top row, as in the surface.
+    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(destination->level()), at.x, at.y,
+                    rect.right - rect.left, rect.bottom - rect.top, GL_BGRA, GL_UNSIGNED_BYTE, first);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return D3D_OK;
+}
+
 HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* pViewport)
 {
     if (pViewport == nullptr || pViewport->Width == 0 || pViewport->Height == 0)
