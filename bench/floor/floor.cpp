@@ -9,7 +9,10 @@
 //             top, then shown as the graphics layer's Present shows its back
 //             buffer, and swap
 //
-//   bench-floor <mode> <seconds> [present log]
+//   bench-floor <mode> <seconds> [present log [window size]]
+//
+// The window is 512 x 512 unless a size is given (1024 for the player at
+// scale 2); the picture stays 512 x 512, drawn over the whole window.
 //
 // With a log file named, every swap appends the CLOCK_MONOTONIC time in
 // nanoseconds on a line of its own: the same lines the graphics layer writes
@@ -28,8 +31,9 @@
 
 namespace {
 
-constexpr int kSize = 512;
+constexpr int kSize = 512; // the picture
 constexpr int kFramePeriodMs = 18;
+int windowSize = kSize;
 
 enum class Mode { Clear, Quad, Present };
 
@@ -118,7 +122,7 @@ GLuint makeTexture(GLint internalFormat, GLenum format, GLenum type)
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, kSize, kSize, 0, format, type, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, windowSize, windowSize, 0, format, type, nullptr);
     return texture;
 }
 
@@ -172,7 +176,7 @@ public:
             glClear(GL_COLOR_BUFFER_BIT);
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, backBuffer_);
-            glViewport(0, 0, kSize, kSize);
+            glViewport(0, 0, windowSize, windowSize);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
         if (mode_ == Mode::Present)
@@ -188,7 +192,8 @@ private:
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glBlitFramebuffer(0, 0, kSize, kSize, 0, kSize, kSize, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, windowSize, windowSize, 0, windowSize, windowSize, 0, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     }
 
     Mode mode_;
@@ -235,9 +240,12 @@ int main(int argc, char** argv)
 {
     Mode mode = Mode::Clear;
     if (argc < 3 || !parseMode(argv[1], &mode)) {
-        std::fprintf(stderr, "usage: bench-floor <clear|quad|present> <seconds> [present log]\n");
+        std::fprintf(stderr,
+                     "usage: bench-floor <clear|quad|present> <seconds> [present log [window size]]\n");
         return 2;
     }
+    if (argc > 4)
+        windowSize = std::clamp(std::atoi(argv[4]), 1, 4096);
     FILE* log = argc > 3 ? std::fopen(argv[3], "w") : nullptr;
     if (argc > 3 && log == nullptr) {
         std::fprintf(stderr, "bench-floor: cannot write %s\n", argv[3]);
@@ -255,7 +263,7 @@ int main(int argc, char** argv)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_Window* window = SDL_CreateWindow("bench-floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+                                          windowSize, windowSize, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
     SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
     if (context == nullptr) {
         std::fprintf(stderr, "bench-floor: no OpenGL 3.3 core window: %s\n", SDL_GetError());

@@ -42,8 +42,8 @@ HRESULT GlDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND h
     SDL_Window* window = core_->context.window();
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    const auto sourceWidth = static_cast<GLint>(parameters_.BackBufferWidth);
-    const auto sourceHeight = static_cast<GLint>(parameters_.BackBufferHeight);
+    const auto sourceWidth = static_cast<GLint>(backBuffer_->storageWidth());
+    const auto sourceHeight = static_cast<GLint>(backBuffer_->storageHeight());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_->glFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -86,7 +86,9 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
         const LONG right = std::min(rect.x2, whole.x2), bottom = std::min(rect.y2, whole.y2);
         if (left >= right || top >= bottom)
             continue;
-        glScissor(left, top, right - left, bottom - top); // rows are stored top first
+        const auto scale = static_cast<LONG>(targetScale());
+        // Rows are stored top first.
+        glScissor(left * scale, top * scale, (right - left) * scale, (bottom - top) * scale);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
@@ -137,8 +139,11 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3
     auto* source = static_cast<Surface*>(pRenderTarget);
     auto* destination = static_cast<Surface*>(pDestSurface);
     if (source == nullptr || destination == nullptr || source->texture() == nullptr ||
-        !source->texture()->isRenderTarget() || destination->texture() != nullptr ||
-        source->width() != destination->width() || source->height() != destination->height())
+        !source->texture()->isRenderTarget() || destination->texture() != nullptr || source->level() != 0)
+        return D3DERR_INVALIDCALL;
+    // A target drawn at a scale is read at its device pixels.
+    const UINT width = source->texture()->storageWidth(), height = source->texture()->storageHeight();
+    if (width != destination->width() || height != destination->height())
         return D3DERR_INVALIDCALL;
     Lock lock(core_->mutex);
     GlScope scope(core_->context, lock);
@@ -146,8 +151,8 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3
     states_.markDirty(kDirtyRaster);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // Row 0 of a target is its top row, as in the surface.
-    glReadPixels(0, 0, static_cast<GLsizei>(source->width()), static_cast<GLsizei>(source->height()), GL_BGRA,
-                 GL_UNSIGNED_BYTE, destination->memoryPixels().data());
+    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE,
+                 destination->memoryPixels().data());
     return D3D_OK;
 }
 
@@ -191,7 +196,8 @@ HRESULT GlDevice::GetScissorRect(RECT* pRect)
     return D3D_OK;
 }
 
-// Rows are stored top first, so the rectangle's numbers are GL's.
+// Rows are stored top first, so the rectangle's numbers are GL's once
+// scaled to device pixels.
 void GlDevice::applyScissor()
 {
     if (states_.render(D3DRS_SCISSORTESTENABLE) == FALSE) {
@@ -199,8 +205,10 @@ void GlDevice::applyScissor()
         return;
     }
     glEnable(GL_SCISSOR_TEST);
-    glScissor(scissor_.left, scissor_.top, std::max<LONG>(scissor_.right - scissor_.left, 0),
-              std::max<LONG>(scissor_.bottom - scissor_.top, 0));
+    const auto scale = static_cast<LONG>(targetScale());
+    glScissor(scissor_.left * scale, scissor_.top * scale,
+              std::max<LONG>(scissor_.right - scissor_.left, 0) * scale,
+              std::max<LONG>(scissor_.bottom - scissor_.top, 0) * scale);
 }
 
 } // namespace gfx
