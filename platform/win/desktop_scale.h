@@ -13,5 +13,6 @@ int desktopCursorSize();
 // The program draws each of its pixels as `factor` x `factor` pixels of the
 // screen (1 at start): from now on the screen's logical resolution
 // (GetDeviceCaps with LOGPIXELSY) is given per pixel of the program, that
-// many times smaller, so text sized from it keeps its size on the screen.
+// many times smaller but never below the ordinary 96, so text sized from it
+// takes the same share of the program's picture as on an ordinary screen.
 void setProgramPixelScale(int factor);

@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -99,7 +100,9 @@ int GetDeviceCaps(HDC dc, int index)
     const int screen = DefaultScreen(display);
     const int dpi = logicalResolution(currentResources(display).c_str(), DisplayHeight(display, screen),
                                       DisplayHeightMM(display, screen));
-    return (dpi + programPixelScale / 2) / programPixelScale;
+    if (programPixelScale == 1)
+        return dpi;
+    return std::max(kDefaultResolution, (dpi + programPixelScale / 2) / programPixelScale);
 }
 
 void setProgramPixelScale(int factor) { programPixelScale = factor >= 1 ? factor : 1; }
