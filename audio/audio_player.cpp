@@ -139,7 +139,32 @@ bool AudioPlayer::startCurrentTrack()
     channel->setUserData(machine);
     channel->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, onStreamEnd, 0);
     sound->setUserData(channel);
+    readyFollowingTrack(channel);
     return true;
+}
+
+// The next track in the table, or the first after it that can be opened (one
+// that cannot would be passed over at its turn), is opened and decoded ahead
+// to start at the sample after the last of `channel`'s. What was readied
+// before and has not just been started is dropped.
+void AudioPlayer::readyFollowingTrack(FMOD::Channel* channel)
+{
+    if (followingChannel != channel)
+        dropFollowingTrack();
+    followingChannel = nullptr;
+    for (int step = 1; step < TrackCount; ++step) {
+        FMOD::Sound* next = sounds[(currentTrack + step) % TrackCount];
+        if (system->playSoundAfter(channel, next, &followingChannel) == FMOD_OK)
+            return;
+        followingChannel = nullptr;
+    }
+}
+
+void AudioPlayer::dropFollowingTrack()
+{
+    if (followingChannel)
+        followingChannel->stop();
+    followingChannel = nullptr;
 }
 
 void AudioPlayer::update()

@@ -53,7 +53,12 @@ public:
 
     // Starts the current track from its beginning; the machine's tool. False,
     // with an error line, when it cannot start (its file has gone, say).
+    // The track that would follow it on its own is then readied to sound
+    // from the sample after its last one; when that track was readied
+    // before and already sounds, it goes on instead of starting again.
     bool startCurrentTrack();
+    // Drops the track readied to follow the current one, if any.
+    void dropFollowingTrack();
 
     // The audio system's periodic turn (track ends are reported here) and
     // the spectrum capture of the current track. Allocates nothing.
@@ -92,8 +97,12 @@ public:
 
 private:
     HRESULT openTracks(HWND owner);
+    void readyFollowingTrack(FMOD::Channel* channel);
     template <class Event> void command();
 
     Dialogs& dialogs;
     std::vector<PlaybackObserver*> observers;
+    // The channel readied to follow the current track's, or null; it may be
+    // stale once its leader was stopped.
+    FMOD::Channel* followingChannel = nullptr;
 };

@@ -42,6 +42,7 @@ Stopped::Stopped(my_context context) : my_base(context)
     if (FMOD::Channel* channel = recordedChannel(sound))
         channel->stop();
     sound->setUserData(nullptr);
+    player.dropFollowingTrack();
 }
 
 sc::result Stopped::react(const EventPrev&)

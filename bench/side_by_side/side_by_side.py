@@ -7,8 +7,10 @@ percentile frame period, CPU per frame and share of one core, and each CPU
 figure's ratio to the one-quad floor. For the player it also prints the CPU
 while its window is fully covered, its memory after 20 s, the time from
 process start to its first frame, the time from a click on the control
-panel's Next button to the new track's first audible sample, and the sound
-layer's CPU per second of audio next to mpg123 decoding the same file.
+panel's Next button to the new track's first audible sample, the sound
+layer's CPU per second of audio next to mpg123 decoding the same file, and
+the silence at a track change in an album cut from one tone, next to mpg123
+decoding the same files one after another.
 
     side_by_side.py --build <build folder> [--this-display] [--runs N] [--keep]
                     [--player <another build's player/lumnika>] [--scale 1|2]
@@ -38,6 +40,8 @@ import tempfile
 import threading
 import time
 from pathlib import Path
+
+import numpy
 
 SCREEN = "1280x1024x24"
 FLOOR_SECONDS = 7.0
@@ -321,8 +325,9 @@ def measure_covered(build, player, env, log, result):
 # buffer's moment plus its place in that buffer; the figure is that moment
 # minus the click's, so the buffer written ahead and a driver slower than
 # real time both count, within about a millisecond of polling. A real device
-# adds its own output latency on top. Part of the figure is the MP3 file's
-# own lead-in of near silence (the encoder's delay), printed beside it.
+# adds its own output latency on top. The files record the encoder's delay,
+# which the sound layer and mpg123 both cut off; any near silence the track
+# itself opens with is part of the figure and printed beside it.
 
 
 class RecordingWatch:
@@ -485,6 +490,92 @@ def audio_figures(build, track):
     return (float(layer.group(1)) if layer else None, float(reference.group(1)) if reference else None)
 
 
+# ---------------------------------------------------------------- track changes
+#
+# The silence at a track change: the demo-album tool cuts one 441 Hz sine
+# into the album's thirteen one-second tracks (each file records the
+# encoder's delay and padding). The player plays them through SDL's disk
+# driver for a lap and the wrap from 13 to 1, and mpg123 decodes the same
+# thirteen files one after another. In each recording, between its first and
+# last audible sample, a run of two or more samples in a row below -60 dB of
+# full scale is silence the tone does not have (it crosses zero within one
+# sample), and a cycle whose phase lies half a sample or more off the
+# previous cycle's is a cut or a skip.
+
+TONE_HZ = 441
+TONE_PERIOD = RATE // TONE_HZ
+TONE_TRACK_SECONDS = 1
+TONE_CHANGES = 14
+
+
+class ToneBreaks:
+    def __init__(self, silences=(), jumps=0, largest_shift=0.0, note=""):
+        self.silences = list(silences)  # the length of each silent run, in samples
+        self.jumps = jumps
+        self.largest_shift = largest_shift
+        self.note = note
+
+
+def tone_breaks(samples):
+    """Silent runs and phase jumps of a recording of the tone (interleaved stereo)."""
+    left = numpy.asarray(samples, dtype=numpy.float32)[0::2]
+    audible = numpy.nonzero(numpy.abs(left) > AUDIBLE)[0]
+    if len(audible) == 0:
+        return ToneBreaks(note="nothing audible")
+    first = int(audible[0])
+    left = left[first: int(audible[-1]) + 1]
+    quiet = numpy.concatenate(([0], (numpy.abs(left) <= AUDIBLE).astype(numpy.int8), [0]))
+    edges = numpy.diff(quiet)
+    runs = numpy.nonzero(edges == -1)[0] - numpy.nonzero(edges == 1)[0]
+    cycles = len(left) // TONE_PERIOD - 2
+    frames = (numpy.arange(cycles * TONE_PERIOD) + first) % TONE_PERIOD
+    angle = 2 * numpy.pi * frames / TONE_PERIOD
+    block = left[: cycles * TONE_PERIOD]
+    sine = (block * numpy.sin(angle)).reshape(cycles, TONE_PERIOD).sum(axis=1)
+    cosine = (block * numpy.cos(angle)).reshape(cycles, TONE_PERIOD).sum(axis=1)
+    phase = numpy.unwrap(numpy.arctan2(cosine, sine)) * TONE_PERIOD / (2 * numpy.pi)
+    steps = numpy.abs(numpy.diff(phase))
+    return ToneBreaks(silences=[int(run) for run in runs if run >= 2], jumps=int(numpy.sum(steps >= 0.5)),
+                      largest_shift=float(numpy.max(numpy.abs(phase - phase[0]))) if cycles else 0.0)
+
+
+def measure_track_changes(player_binary, build, work, env):
+    """The player's and mpg123's breaks in the tone album: (player, mpg123)."""
+    album = work / "tone-album"
+    album.mkdir(exist_ok=True)
+    subprocess.run([str(build / "tools" / "demo-album"), "--out", str(album), "--seconds",
+                    str(TONE_TRACK_SECONDS), "--tone", str(TONE_HZ)], check=True, stdout=subprocess.DEVNULL)
+    tracks = sorted(album.glob("*.mp3"))
+    reference = subprocess.run(["mpg123", "-q", "-e", "f32", "-s", *map(str, tracks)], capture_output=True).stdout
+    mpg123 = tone_breaks(floats(reference)) if reference else ToneBreaks(note="mpg123 gave nothing")
+
+    link = album / "lumnika.pak"
+    if not link.exists():
+        os.symlink(player_binary.parent / "lumnika.pak", link)
+    recording = album / "tone.raw"
+    recording.unlink(missing_ok=True)
+    log = album / "coredump"
+    log.unlink(missing_ok=True)
+    player_env = dict(env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=str(recording),
+                      XDG_CONFIG_HOME=str(work / "tone-config"),
+                      DBUS_SESSION_BUS_ADDRESS="unix:path=" + str(work / "no-session-bus"))
+    with open(work / "tone.out", "w") as out:
+        player = subprocess.Popen([str(player_binary), "-d"], cwd=album, env=player_env, stdout=out,
+                                  stderr=subprocess.STDOUT)
+    try:
+        deadline = time.monotonic() + TONE_CHANGES * TONE_TRACK_SECONDS * 3 + 20
+        ends = 0
+        while ends < TONE_CHANGES and time.monotonic() < deadline and player.poll() is None:
+            time.sleep(0.2)
+            ends = log.read_text(errors="replace").count("Stream End Callback") if log.exists() else 0
+        time.sleep(0.3)
+    finally:
+        stop(player)
+    if ends < TONE_CHANGES:
+        return ToneBreaks(note=f"only {ends} track ends were heard"), mpg123
+    return tone_breaks(floats(recording.read_bytes())), mpg123
+
+
 # ---------------------------------------------------------------- report
 
 
@@ -507,7 +598,7 @@ def by_thread(stretch, divisor, unit):
 TARGETS = {"player: before the logo": "<= 1.10 x", "player: the show at 12 s": "<= 1.30 x, p99 < 20 ms"}
 
 
-def figures_of(floors, player, next_clicks, audio):
+def figures_of(floors, player, next_clicks, audio, changes):
     """The figures of one run: a row per stretch and the player's single figures."""
     quad = next(s for s in floors if s.label == "floor: " + FLOOR_MODES["quad"])
     rows = {}
@@ -530,6 +621,11 @@ def figures_of(floors, player, next_clicks, audio):
         "next clicks timed": len(next_clicks.latencies_ms),
         "audio ms": audio[0],
         "mpg123 ms": audio[1],
+        "change silence max": max(changes[0].silences, default=0) if not changes[0].note else None,
+        "change silences": len(changes[0].silences) if not changes[0].note else None,
+        "change jumps": changes[0].jumps if not changes[0].note else None,
+        "mpg123 change silence max": max(changes[1].silences, default=0) if not changes[1].note else None,
+        "mpg123 change jumps": changes[1].jumps if not changes[1].note else None,
     }
     return rows, single
 
@@ -572,15 +668,23 @@ def print_figures(rows, single):
               f"{single['audio ms'] / single['mpg123 ms']:.2f} x")
     else:
         print("audio path:                    sound_bench gave no figures")
+    if single["change silence max"] is not None and single["mpg123 change silence max"] is not None:
+        print(f"silence at a track change:     player {single['change silence max']:.0f} samples at most "
+              f"({single['change silences']:.0f} silent runs, {single['change jumps']:.0f} phase jumps over "
+              f"{TONE_CHANGES} changes of a tone album); mpg123 on the same files: "
+              f"{single['mpg123 change silence max']:.0f} samples, {single['mpg123 change jumps']:.0f} jumps "
+              f"(target 0)")
+    else:
+        print("silence at a track change:     not measured (see the detail below)")
     if single["next click median ms"] is not None:
         print(f"player Next click to first audible sample: {single['next click median ms']:.0f} ms median, "
               f"{single['next click max ms']:.0f} ms max over {single['next clicks timed']:.0f} clicks "
-              f"({single['next click lead-in ms']:.0f} ms of it the MP3 file's own lead-in of near silence)")
+              f"({single['next click lead-in ms']:.0f} ms of it the track's own opening of near silence)")
     else:
         print("player Next click to first audible sample: not measured (see the detail below)")
 
 
-def print_threads(player, next_clicks):
+def print_threads(player, next_clicks, changes):
     """Where the player's CPU went, thread by thread, and each Next click: the detail behind the table."""
     for stretch in player.stretches:
         print(f"{stretch.label}: CPU per frame by thread: {by_thread(stretch, stretch.frames, 'ms')}")
@@ -591,7 +695,11 @@ def print_threads(player, next_clicks):
                        for ms, lead_in in zip(next_clicks.latencies_ms, next_clicks.lead_ins_ms)) or "none"
     missed = f"; {next_clicks.missed} not found intact in the recording" if next_clicks.missed else ""
     note = f" ({next_clicks.note})" if next_clicks.note else ""
-    print(f"player: Next clicks, click to first audible sample (the file's lead-in): {clicks} ms{missed}{note}")
+    print(f"player: Next clicks, click to first audible sample (the track's opening of near silence): {clicks} ms{missed}{note}")
+    for who, breaks in zip(("player", "mpg123"), changes):
+        runs = ", ".join(map(str, breaks.silences)) or "none"
+        print(f"{who}: tone album, silent runs (samples): {runs}; phase jumps: {breaks.jumps}, largest shift "
+              f"{breaks.largest_shift:.2f} samples{' (' + breaks.note + ')' if breaks.note else ''}")
 
 
 # ---------------------------------------------------------------- main
@@ -637,7 +745,8 @@ def main():
                 floors.append(stretch)
             player = run_player(player_binary, build, work, env)
             next_clicks = measure_next_clicks(player_binary, work, env, tracks)
-            runs.append(figures_of(floors, player, next_clicks, audio_figures(build, tracks[0])))
+            changes = measure_track_changes(player_binary, build, work, env)
+            runs.append(figures_of(floors, player, next_clicks, audio_figures(build, tracks[0]), changes))
             if run == 0:
                 print(f"machine:  {machine()}")
                 print(f"renderer: {renderer}  (display {display})")
@@ -645,7 +754,7 @@ def main():
                 print(f"window:   {window_size()} x {window_size()} (player and floor)")
             print(f"\n=== run {run + 1} of {arguments.runs}")
             print_figures(*runs[-1])
-            print_threads(player, next_clicks)
+            print_threads(player, next_clicks, changes)
             sys.stdout.flush()
         if len(runs) > 1:
             print(f"\n=== median of {len(runs)} runs (each ratio taken within its run)")

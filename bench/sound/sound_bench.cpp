@@ -2,7 +2,8 @@
 // Prints the CPU time the audio layer spends per second of music (decoding,
 // converting, mixing, and two 64-band spectra every 10 ms as the player asks
 // for them), next to the mpg123 command-line decoder on the same file, and
-// the cost of one System::update and one getSpectrum.
+// the cost of one System::update and one getSpectrum, and the output thread's
+// work for a device buffer with and without a track change in it.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sound/fmod.h"
 #include "platform/sound/manual_clock_output.h"
@@ -121,6 +123,51 @@ void callCosts(const std::string& path)
     std::printf("Channel::getSpectrum (64 bands):           %.2f us per call\n", spectrum / kSpectra * 1e6);
 }
 
+// Microseconds of the output thread's work for one device buffer: an
+// ordinary one, and one in which a track ends and its follower takes over.
+void trackChangeCost(const std::string& first, const std::string& second)
+{
+    FMOD::System* system = nullptr;
+    FMOD_System_Create(&system);
+    auto* soundSystem = sound::SoundSystem::from(system);
+    soundSystem->start(100, std::make_unique<sound::ManualClockOutput>(kRate));
+    sound::Mixer& mixer = *soundSystem->mixer();
+    FMOD::Sound* leading = nullptr;
+    FMOD::Sound* following = nullptr;
+    system->createStream(first.c_str(), FMOD_SOFTWARE, nullptr, &leading);
+    system->createStream(second.c_str(), FMOD_SOFTWARE, nullptr, &following);
+
+    constexpr int kBlock = 1024;
+    constexpr int kChanges = 60;
+    std::vector<float> out(2 * kBlock);
+    double ordinary = 0.0, change = 0.0;
+    long ordinaryBlocks = 0;
+    for (int round = 0; round < kChanges; ++round) {
+        FMOD::Channel* leader = nullptr;
+        FMOD::Channel* follower = nullptr;
+        system->playSound(FMOD_CHANNEL_FREE, leading, false, &leader);
+        system->playSoundAfter(leader, following, &follower);
+        for (bool ended = false; !ended;) {
+            mixer.waitUntilReady(kBlock);
+            const auto t0 = std::chrono::steady_clock::now();
+            mixer.render(out.data(), kBlock);
+            const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            bool playing = false;
+            ended = leader->isPlaying(&playing) != FMOD_OK || !playing;
+            (ended ? change : ordinary) += spent;
+            ordinaryBlocks += ended ? 0 : 1;
+        }
+        system->update();
+        follower->stop();
+    }
+    system->release();
+    const double perOrdinary = ordinary / ordinaryBlocks * 1e6;
+    const double perChange = change / kChanges * 1e6;
+    std::printf("output thread, one %d-frame buffer:        %.1f us ordinary, %.1f us with a track change "
+                "(%.2f x)\n",
+                kBlock, perOrdinary, perChange, perChange / perOrdinary);
+}
+
 std::string makeTrack()
 {
     const std::string folder = (std::filesystem::temp_directory_path() / "lumnika-sound-bench").string();
@@ -129,6 +176,18 @@ std::string makeTrack()
     if (std::system(command.c_str()) != 0)
         std::exit(1);
     return folder + "/05 - Lumnika.mp3";
+}
+
+// A two-second track of the demo album, made once.
+std::string makeShortTrack(int track)
+{
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / "lumnika-sound-bench-short").string();
+    const std::string command = std::string("'") + DEMO_ALBUM_TOOL + "' --out '" + folder +
+                                "' --seconds 2 --track " + std::to_string(track);
+    if (std::system(command.c_str()) != 0)
+        std::exit(1);
+    return folder + (track == 1 ? "/01 - Slad.mp3" : "/02 - Dym, nad rzeka.mp3");
 }
 
 } // namespace
@@ -156,5 +215,6 @@ int main(int argc, char** argv)
         std::printf("mpg123 not found: no reference figure\n");
     }
     callCosts(path);
+    trackChangeCost(makeShortTrack(1), makeShortTrack(2));
     return 0;
 }

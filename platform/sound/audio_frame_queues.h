@@ -63,6 +63,14 @@ public:
         std::fill(right_.begin(), right_.end(), 0.0f);
     }
 
+    // Takes over another history's samples, allocating nothing.
+    void copyFrom(const SampleHistory& other)
+    {
+        std::copy(other.left_.begin(), other.left_.end(), left_.begin());
+        std::copy(other.right_.begin(), other.right_.end(), right_.begin());
+        next_ = other.next_;
+    }
+
     void push(const float* frames, int count)
     {
         for (int i = 0; i < count; ++i) {

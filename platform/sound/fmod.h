@@ -93,7 +93,22 @@ public:
     // FMOD_CHANNEL_FREE a free one is taken. The channel used is written back.
     // A sound that is a stream plays on one channel at a time: starting it
     // again stops (without an end report) the channel it was playing on.
+    // A sound that already sounds as a follower (below) is not started again:
+    // the follower's channel is written back and plays on, paused as asked,
+    // provided the file is still the one it opened; otherwise the follower
+    // is stopped and the sound starts afresh.
     FMOD_RESULT playSound(FMOD_CHANNELINDEX channelid, Sound* sound, bool paused, Channel** channel);
+    // Readies `sound` on a channel of its own, the follower, which starts at
+    // the sample after the last of `leader`'s sound, in the same mix, so that
+    // the two sound as one piece. The file is opened and its start decoded
+    // now; the follower's channel is written back. Until the leader's end has
+    // been reported by update, the follower goes with its leader: pausing,
+    // resuming or stopping the leader does the same to it. A leader has one
+    // follower; a new one replaces the old. The leader's own sound cannot
+    // follow it (FMOD_ERR_INVALID_PARAM), nor can anything follow a leader
+    // whose sound has ended (FMOD_ERR_INVALID_HANDLE). Opening fails as in
+    // playSound, without a warning.
+    FMOD_RESULT playSoundAfter(Channel* leader, Sound* sound, Channel** channel);
     // Delivers the end callbacks of channels whose sound has ended since the
     // last call, each once, on the calling thread, then frees those channels.
     FMOD_RESULT update();

@@ -36,6 +36,11 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX channelid, Sound* sound, bool pa
     return SoundSystem::from(this)->play(channelid, sound, paused, channel);
 }
 
+FMOD_RESULT System::playSoundAfter(Channel* leader, Sound* sound, Channel** channel)
+{
+    return SoundSystem::from(this)->playAfter(leader, sound, channel);
+}
+
 FMOD_RESULT System::update() { return SoundSystem::from(this)->deliverEnds(); }
 
 FMOD_RESULT System::getMasterChannelGroup(ChannelGroup** channelgroup)

@@ -30,44 +30,62 @@ int Mixer::freeSlot() const
     return -1;
 }
 
-bool Mixer::running(const Slot& slot) const { return slot.live && !slot.paused && !slot.ended && slot.job; }
+bool Mixer::running(const Slot& slot) const
+{
+    return slot.live && !slot.paused && !slot.ended && !slot.waiting && slot.job;
+}
 
 void Mixer::dropEvents(int slot)
 {
     std::erase_if(events_, [slot](const EndEvent& e) { return e.channel.slot == slot; });
 }
 
-// Makes the handle stale; the caller lets the job go after unlocking.
-std::shared_ptr<PlayJob> Mixer::freeLocked(int index)
+// Cuts the slot from its leader, and stops its follower with it.
+void Mixer::unlink(int index, Dropped* dropped)
 {
+    Slot& slot = slots_[index];
+    if (slot.leader >= 0)
+        slots_[slot.leader].follower = -1;
+    slot.leader = -1;
+    const int follower = slot.follower;
+    slot.follower = -1;
+    if (follower >= 0)
+        freeLocked(follower, dropped);
+}
+
+// Makes the handle stale; the caller lets the jobs go after unlocking.
+void Mixer::freeLocked(int index, Dropped* dropped)
+{
+    unlink(index, dropped);
     Slot& slot = slots_[index];
     slot.live = false;
     ++slot.generation;
     ++slot.play;
-    slot.paused = slot.ended = false;
+    slot.paused = slot.ended = slot.waiting = slot.unclaimed = false;
     slot.userData = nullptr;
     slot.callback = nullptr;
     slot.sound = nullptr;
     dropEvents(index);
-    return std::move(slot.job);
+    dropped->push_back(std::move(slot.job));
 }
 
 FMOD_RESULT Mixer::start(ChannelId reuse, const void* sound, std::shared_ptr<PlayJob> job, bool paused,
                          ChannelId* started)
 {
     auto history = std::make_unique<SampleHistory>(); // allocated outside the lock
-    std::shared_ptr<PlayJob> replaced;
+    Dropped dropped;
     std::lock_guard<std::mutex> lock(mutex_);
     const int index = find(reuse) ? reuse.slot : freeSlot();
     if (index < 0)
         return FMOD_ERR_CHANNEL_ALLOC;
+    unlink(index, &dropped); // a restarted sound leaves its follower behind
     Slot& slot = slots_[index];
-    replaced = std::move(slot.job);
+    dropped.push_back(std::move(slot.job));
     dropEvents(index);
     ++slot.play;
     slot.live = true;
     slot.paused = paused;
-    slot.ended = false;
+    slot.ended = slot.waiting = slot.unclaimed = false;
     slot.userData = nullptr;
     slot.callback = nullptr;
     slot.sound = sound;
@@ -80,33 +98,92 @@ FMOD_RESULT Mixer::start(ChannelId reuse, const void* sound, std::shared_ptr<Pla
     return FMOD_OK;
 }
 
+FMOD_RESULT Mixer::follow(ChannelId leader, const void* sound, std::shared_ptr<PlayJob> job,
+                          ChannelId* follower)
+{
+    auto history = std::make_unique<SampleHistory>();
+    Dropped dropped;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Slot* lead = find(leader);
+    if (!lead || lead->ended)
+        return FMOD_ERR_INVALID_HANDLE;
+    if (lead->sound == sound)
+        return FMOD_ERR_INVALID_PARAM; // a stream plays on one channel at a time
+    if (lead->follower >= 0)
+        freeLocked(lead->follower, &dropped);
+    const int index = freeSlot();
+    if (index < 0)
+        return FMOD_ERR_CHANNEL_ALLOC;
+    Slot& slot = slots_[index];
+    ++slot.play;
+    slot.live = slot.waiting = slot.unclaimed = true;
+    slot.paused = lead->paused;
+    slot.ended = false;
+    slot.userData = nullptr;
+    slot.callback = nullptr;
+    slot.sound = sound;
+    slot.job = std::move(job);
+    slot.history.swap(history); // a slot's old history is freed after unlocking
+    slot.leader = leader.slot;
+    lead->follower = index;
+    *follower = ChannelId{index, slot.generation};
+    return FMOD_OK;
+}
+
+bool Mixer::startedFollower(const void* sound, ChannelId* id, FileIdentity* file)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& slot = slots_[i];
+        if (slot.live && slot.sound == sound && slot.unclaimed && !slot.waiting) {
+            *id = ChannelId{static_cast<int>(i), slot.generation};
+            *file = slot.job->file;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Mixer::claim(ChannelId id, bool paused)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    Slot* slot = find(id);
+    if (!slot)
+        return;
+    if (slot->leader >= 0)
+        slots_[slot->leader].follower = -1;
+    slot->leader = -1;
+    slot->unclaimed = false;
+    slot->paused = paused;
+}
+
 FMOD_RESULT Mixer::stop(ChannelId id)
 {
-    std::shared_ptr<PlayJob> dropped;
+    Dropped dropped;
     std::lock_guard<std::mutex> lock(mutex_);
     if (!find(id))
         return FMOD_ERR_INVALID_HANDLE;
-    dropped = freeLocked(id.slot);
+    freeLocked(id.slot, &dropped);
     return FMOD_OK;
 }
 
 void Mixer::stopAll()
 {
-    std::vector<std::shared_ptr<PlayJob>> dropped;
+    Dropped dropped;
     std::lock_guard<std::mutex> lock(mutex_);
     for (size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].live)
-            dropped.push_back(freeLocked(static_cast<int>(i)));
+            freeLocked(static_cast<int>(i), &dropped);
 }
 
 void Mixer::stopSound(const void* sound, ChannelId except)
 {
-    std::vector<std::shared_ptr<PlayJob>> dropped;
+    Dropped dropped;
     std::lock_guard<std::mutex> lock(mutex_);
     for (size_t i = 0; i < slots_.size(); ++i) {
         const int index = static_cast<int>(i);
         if (slots_[i].live && slots_[i].sound == sound && index != except.slot)
-            dropped.push_back(freeLocked(index));
+            freeLocked(index, &dropped);
     }
 }
 
@@ -117,6 +194,8 @@ FMOD_RESULT Mixer::setPaused(ChannelId id, bool paused)
     if (!slot)
         return FMOD_ERR_INVALID_HANDLE;
     slot->paused = paused;
+    if (slot->follower >= 0)
+        slots_[slot->follower].paused = paused;
     return FMOD_OK;
 }
 
@@ -199,6 +278,14 @@ void Mixer::takeEndEvents(std::vector<EndEvent>* taken)
         taken->reserve(slots_.size());
     std::lock_guard<std::mutex> lock(mutex_);
     taken->swap(events_); // events_ keeps the reserved capacity of *taken
+    // Their ends are reported now: the followers go on by themselves.
+    for (const EndEvent& event : *taken) {
+        Slot& slot = slots_[event.channel.slot];
+        if (slot.play != event.play || slot.follower < 0)
+            continue;
+        slots_[slot.follower].leader = -1;
+        slot.follower = -1;
+    }
 }
 
 bool Mixer::endCallback(const EndEvent& event, FMOD_CHANNEL_CALLBACK* callback)
@@ -213,11 +300,11 @@ bool Mixer::endCallback(const EndEvent& event, FMOD_CHANNEL_CALLBACK* callback)
 
 void Mixer::releaseEnded(const EndEvent& event)
 {
-    std::shared_ptr<PlayJob> dropped;
+    Dropped dropped;
     std::lock_guard<std::mutex> lock(mutex_);
     Slot* slot = find(event.channel);
     if (slot && slot->play == event.play && slot->ended)
-        dropped = freeLocked(event.channel.slot);
+        freeLocked(event.channel.slot, &dropped);
 }
 
 void Mixer::jobsToFill(std::vector<std::shared_ptr<PlayJob>>* jobs, int wantFrames)
@@ -242,17 +329,26 @@ void Mixer::deliver(PlayJob& job, const float* frames, int count, bool decodedAl
     decoded_.notify_all();
 }
 
+// Enough is decoded for `frames` more of the slot, counting its follower's
+// frames when its own sound ends before then.
+bool Mixer::ready(const Slot& slot, int frames) const
+{
+    const PlayJob& job = *slot.job;
+    if (!job.decodedAll)
+        return job.queue.size() >= std::min(frames, job.queue.capacity());
+    if (job.queue.size() >= frames || slot.follower < 0)
+        return true;
+    const Slot& follower = slots_[slot.follower];
+    return follower.paused || ready(follower, frames - job.queue.size());
+}
+
 void Mixer::waitUntilReady(int frames)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     decoded_.wait(lock, [&] {
-        for (const Slot& slot : slots_) {
-            if (!running(slot))
-                continue;
-            const PlayJob& job = *slot.job;
-            if (!job.decodedAll && job.queue.size() < std::min(frames, job.queue.capacity()))
+        for (const Slot& slot : slots_)
+            if (running(slot) && !ready(slot, frames))
                 return false;
-        }
         return true;
     });
 }
@@ -267,21 +363,36 @@ void Mixer::render(float* out, int frames)
 void Mixer::mixBlock(float* out, int frames)
 {
     std::fill(out, out + 2 * frames, 0.0f);
-    for (size_t i = 0; i < slots_.size(); ++i) {
-        Slot& slot = slots_[i];
-        if (!running(slot))
-            continue;
-        const int got = slot.job->queue.pop(scratch_.data(), frames);
-        for (int s = 0; s < 2 * got; ++s)
-            out[s] += scratch_[s];
-        slot.history->push(scratch_.data(), got);
-        if (slot.job->decodedAll && slot.job->queue.size() == 0) {
-            slot.ended = true;
-            events_.push_back(EndEvent{ChannelId{static_cast<int>(i), slot.generation}, slot.play});
-        }
-    }
+    ++block_;
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (running(slots_[i]) && slots_[i].mixedBlock != block_)
+            mixSlot(static_cast<int>(i), out, frames);
     for (int s = 0; s < 2 * frames; ++s)
         out[s] = std::clamp(out[s] * volume_, -1.0f, 1.0f);
+}
+
+// Adds the slot's next frames to `out`. When its sound ends within them, its
+// follower takes over at the next frame, with the samples heard so far as
+// the start of its history, so that its spectrum goes on without a break.
+void Mixer::mixSlot(int index, float* out, int frames)
+{
+    Slot& slot = slots_[index];
+    slot.mixedBlock = block_;
+    const int got = slot.job->queue.pop(scratch_.data(), frames);
+    for (int s = 0; s < 2 * got; ++s)
+        out[s] += scratch_[s];
+    slot.history->push(scratch_.data(), got);
+    if (!slot.job->decodedAll || slot.job->queue.size() != 0)
+        return;
+    slot.ended = true;
+    events_.push_back(EndEvent{ChannelId{index, slot.generation}, slot.play});
+    if (slot.follower < 0)
+        return;
+    Slot& follower = slots_[slot.follower];
+    follower.waiting = false;
+    follower.history->copyFrom(*slot.history);
+    if (running(follower))
+        mixSlot(slot.follower, out + 2 * got, frames - got);
 }
 
 } // namespace sound

@@ -2,6 +2,12 @@
 // thread changes channels, the decoder thread fills their queues and the
 // output's thread pulls the mix. Ends are noticed here and handed to
 // System::update as events.
+//
+// A channel may have a follower: a channel that waits, its queue filled
+// ahead, and starts at the frame after the one on which its leader's sound
+// ends, within the same mix block. Until that end is handed to
+// System::update the follower goes with its leader (pause, resume, stop);
+// from then on it is a channel like any other.
 #pragma once
 
 #include <condition_variable>
@@ -13,6 +19,7 @@
 #include "platform/sound/audio_output.h"
 #include "platform/sound/fmod.h"
 #include "platform/sound/audio_frame_queues.h"
+#include "platform/sound/file_identity.h"
 #include "platform/sound/stream_decoder.h"
 
 namespace sound {
@@ -25,11 +32,12 @@ struct ChannelId {
 
 // One play of a stream: its decoder and the frames decoded ahead.
 struct PlayJob {
-    PlayJob(std::unique_ptr<StreamDecoder> source, int queueFrames)
-        : decoder(std::move(source)), queue(queueFrames)
+    PlayJob(std::unique_ptr<StreamDecoder> source, int queueFrames, const FileIdentity& opened = {})
+        : decoder(std::move(source)), queue(queueFrames), file(opened)
     {}
     std::unique_ptr<StreamDecoder> decoder; // used by the decoder thread only
     FrameFifo queue;                        // guarded by the mixer's lock
+    const FileIdentity file;                // the file as it was when opened
     bool decodedAll = false;                // guarded by the mixer's lock
 };
 
@@ -46,6 +54,15 @@ public:
     // Starts `job` on `reuse` when that is live, else on a free channel.
     FMOD_RESULT start(ChannelId reuse, const void* sound, std::shared_ptr<PlayJob> job, bool paused,
                       ChannelId* started);
+    // Readies `job` on a free channel as the follower of `leader`, paused
+    // as the leader is; a follower the leader had is stopped.
+    FMOD_RESULT follow(ChannelId leader, const void* sound, std::shared_ptr<PlayJob> job,
+                       ChannelId* follower);
+    // The channel on which `sound` started as a follower and that has not
+    // been claimed yet, and the file its job opened.
+    bool startedFollower(const void* sound, ChannelId* id, FileIdentity* file);
+    // Makes such a follower the channel its sound was started on.
+    void claim(ChannelId id, bool paused);
     FMOD_RESULT stop(ChannelId id);
     void stopAll();
     void stopSound(const void* sound, ChannelId except);
@@ -86,25 +103,35 @@ private:
         bool live = false;
         bool paused = false;
         bool ended = false;
+        bool waiting = false;   // a follower whose leader has not ended
+        bool unclaimed = false; // a follower no play has taken over
+        int leader = -1;        // the slot this one follows, while linked
+        int follower = -1;      // the slot that follows this one, while linked
+        uint64_t mixedBlock = 0;
         void* userData = nullptr;
         FMOD_CHANNEL_CALLBACK callback = nullptr;
         const void* sound = nullptr;
         std::shared_ptr<PlayJob> job;
         std::unique_ptr<SampleHistory> history;
     };
+    using Dropped = std::vector<std::shared_ptr<PlayJob>>;
 
     Slot* find(ChannelId id);
     int freeSlot() const;
-    std::shared_ptr<PlayJob> freeLocked(int slot);
+    void freeLocked(int slot, Dropped* dropped);
+    void unlink(int slot, Dropped* dropped);
     void dropEvents(int slot);
     bool running(const Slot& slot) const;
+    bool ready(const Slot& slot, int frames) const;
     void mixBlock(float* out, int frames);
+    void mixSlot(int slot, float* out, int frames);
 
     std::mutex mutex_;
     std::condition_variable decoded_;
     std::vector<Slot> slots_;
     std::vector<EndEvent> events_;
     std::vector<float> scratch_;
+    uint64_t block_ = 0; // counts mix blocks, so a follower is mixed once in each
     float volume_ = 1.0f;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/sound/file_identity.h"
 #include "platform/sound/sound_log.h"
 #include "platform/sound/stream_decoder.h"
 #include "platform/sound/stream_prefetch.h"
@@ -75,6 +76,39 @@ FMOD_RESULT SoundSystem::openStream(const char* name, FMOD::Sound** sound)
     return FMOD_OK;
 }
 
+// A play of the stream from its start, its first frame decoded; null with
+// *result set when the file cannot be played.
+std::shared_ptr<PlayJob> SoundSystem::openJob(const StreamSound& stream, FMOD_RESULT* result)
+{
+    FileIdentity file;
+    identify(stream.path, &file);
+    std::unique_ptr<StreamDecoder> decoder = StreamDecoder::open(stream.path, output_->sampleRate(), result);
+    if (!decoder)
+        return nullptr;
+    return std::make_shared<PlayJob>(std::move(decoder), DecoderThread::queueFrames(output_->sampleRate()),
+                                     file);
+}
+
+// A follower of the stream that already sounds goes on as this play, as long
+// as its file is the one it opened; otherwise it is stopped and the stream
+// starts afresh, as it would have without it.
+bool SoundSystem::claimFollower(const StreamSound& stream, bool paused, FMOD::Channel** channel)
+{
+    ChannelId follower;
+    FileIdentity opened;
+    if (!mixer_->startedFollower(&stream, &follower, &opened))
+        return false;
+    FileIdentity now;
+    if (!identify(stream.path, &now) || !(now == opened)) {
+        mixer_->stop(follower);
+        return false;
+    }
+    mixer_->claim(follower, paused);
+    if (channel)
+        *channel = channelHandle(id_, follower);
+    return true;
+}
+
 FMOD_RESULT SoundSystem::play(FMOD_CHANNELINDEX index, FMOD::Sound* sound, bool paused,
                               FMOD::Channel** channel)
 {
@@ -84,6 +118,9 @@ FMOD_RESULT SoundSystem::play(FMOD_CHANNELINDEX index, FMOD::Sound* sound, bool 
         return FMOD_ERR_INVALID_PARAM;
     if (!sound || !owns(sound))
         return FMOD_ERR_INVALID_HANDLE;
+    StreamSound* stream = StreamSound::from(sound);
+    if (claimFollower(*stream, paused, channel))
+        return FMOD_OK;
 
     ChannelId reuse;
     SoundSystem* reuseOwner = nullptr;
@@ -91,16 +128,12 @@ FMOD_RESULT SoundSystem::play(FMOD_CHANNELINDEX index, FMOD::Sound* sound, bool 
         reuseOwner != this)
         reuse = ChannelId{};
 
-    StreamSound* stream = StreamSound::from(sound);
     FMOD_RESULT result = FMOD_OK;
-    std::unique_ptr<StreamDecoder> decoder =
-        StreamDecoder::open(stream->path, output_->sampleRate(), &result);
-    if (!decoder) {
+    std::shared_ptr<PlayJob> job = openJob(*stream, &result);
+    if (!job) {
         logWarning("%s: %s", stream->path.c_str(), FMOD_ErrorString(result));
         return result;
     }
-    auto job =
-        std::make_shared<PlayJob>(std::move(decoder), DecoderThread::queueFrames(output_->sampleRate()));
     ChannelId started;
     result = mixer_->start(reuse, stream, std::move(job), paused, &started);
     if (result != FMOD_OK)
@@ -109,6 +142,32 @@ FMOD_RESULT SoundSystem::play(FMOD_CHANNELINDEX index, FMOD::Sound* sound, bool 
     decoder_->wake();
     if (channel)
         *channel = channelHandle(id_, started);
+    return FMOD_OK;
+}
+
+FMOD_RESULT SoundSystem::playAfter(FMOD::Channel* leader, FMOD::Sound* sound, FMOD::Channel** channel)
+{
+    if (!mixer_)
+        return FMOD_ERR_UNINITIALIZED;
+    if (!sound || !owns(sound))
+        return FMOD_ERR_INVALID_HANDLE;
+    ChannelId lead;
+    SoundSystem* leadOwner = nullptr;
+    if (!decodeChannel(leader, &leadOwner, &lead) || leadOwner != this)
+        return FMOD_ERR_INVALID_HANDLE;
+    StreamSound* stream = StreamSound::from(sound);
+    FMOD_RESULT result = FMOD_OK;
+    std::shared_ptr<PlayJob> job = openJob(*stream, &result);
+    if (!job)
+        return result; // the caller decides what a follower that cannot play means
+    ChannelId follower;
+    result = mixer_->follow(lead, stream, std::move(job), &follower);
+    if (result != FMOD_OK)
+        return result;
+    mixer_->stopSound(stream, follower);
+    decoder_->wake();
+    if (channel)
+        *channel = channelHandle(id_, follower);
     return FMOD_OK;
 }
 

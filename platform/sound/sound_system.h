@@ -49,6 +49,7 @@ public:
     FMOD_RESULT start(int maxChannels, std::unique_ptr<AudioOutput> output);
     FMOD_RESULT openStream(const char* name, FMOD::Sound** sound);
     FMOD_RESULT play(FMOD_CHANNELINDEX index, FMOD::Sound* sound, bool paused, FMOD::Channel** channel);
+    FMOD_RESULT playAfter(FMOD::Channel* leader, FMOD::Sound* sound, FMOD::Channel** channel);
     FMOD_RESULT deliverEnds();
     FMOD_RESULT shutdown();
     void releaseSound(StreamSound* sound);
@@ -61,6 +62,8 @@ public:
 
 private:
     bool owns(const FMOD::Sound* sound) const;
+    std::shared_ptr<PlayJob> openJob(const StreamSound& stream, FMOD_RESULT* result);
+    bool claimFollower(const StreamSound& stream, bool paused, FMOD::Channel** channel);
 
     const uint32_t id_;
     std::unique_ptr<Mixer> mixer_;

@@ -84,8 +84,11 @@ mpg123_handle* openHandle(const std::string& path, long extraFlags, int* fd, FMO
         closeHandle(nullptr, file);
         return *error = FMOD_ERR_MEMORY, nullptr;
     }
-    mpg123_param(mpg, MPG123_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | extraFlags,
-                 0.0);
+    // Gapless: the encoder's delay and padding, where the file's header frame
+    // records them, are cut off, so a track gives exactly the samples that
+    // were encoded and an album split into tracks plays back as one piece.
+    mpg123_param(mpg, MPG123_FLAGS,
+                 MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT | MPG123_GAPLESS | extraFlags, 0.0);
     requestStereoFloat(mpg);
     if (mpg123_open_fd(mpg, file) != MPG123_OK) {
         mpg123_delete(mpg);

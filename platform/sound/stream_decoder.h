@@ -1,5 +1,7 @@
 // One MP3 file decoded step by step into stereo float frames at the output
-// rate. Used by one thread at a time (the decoder thread while it plays).
+// rate, without the encoder's delay and padding when the file's header frame
+// records them. Used by one thread at a time (the decoder thread while it
+// plays).
 #pragma once
 
 #include <memory>

@@ -1,42 +1,16 @@
 #include "platform/sound/stream_prefetch.h"
 
-#include <sys/stat.h>
-
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "platform/sound/file_identity.h"
 #include "platform/sound/stream_decoder.h"
 
 namespace sound {
 namespace {
-
-// What tells one file content from another without reading it.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    bool operator==(const FileIdentity& other) const
-    {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
-               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
-
-bool identify(const std::string& path, FileIdentity* identity)
-{
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    *identity = {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-    return true;
-}
 
 struct Probe {
     bool done = false;

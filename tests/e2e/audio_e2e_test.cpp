@@ -49,12 +49,12 @@ std::string noise(std::size_t size)
     return bytes;
 }
 
-// The demo album copied into the player's folder, where a test may damage it.
-std::filesystem::path albumCopy(const e2e::Player& player, int seconds)
+// An album copied into the player's folder, where a test may damage it.
+std::filesystem::path albumCopy(const e2e::Player& player, const std::filesystem::path& source)
 {
     const std::filesystem::path album = player.workDir() / "Kestrava  (2006)  Lumnika";
     std::filesystem::create_directory(album);
-    for (const auto& entry : std::filesystem::directory_iterator(demoAlbum(seconds)))
+    for (const auto& entry : std::filesystem::directory_iterator(source))
         if (entry.path().extension() == ".mp3")
             std::filesystem::copy_file(entry.path(), album / entry.path().filename());
     return album;
@@ -118,6 +118,44 @@ TEST(AlbumPlayback, PlaysFromTrackOneThroughTheEndOfTrackThirteenAndOn)
     EXPECT_EQ(silent, 0);
 }
 
+// The album cut from one 441 Hz tone into thirteen one-second tracks: the
+// recording is that tone without a break or a skip across all thirteen
+// track changes and the wrap from 13 to 1, and each end has its two lines.
+TEST(AlbumPlayback, AnAlbumCutFromOneToneIsHeardUnbrokenAcrossEveryTrackChange)
+{
+    e2e::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
+    e2e::Player player{{.arguments = {"-d"}, .display = &display, .albumSeconds = 0}};
+    const std::filesystem::path tone = toneAlbum(1, 441);
+    ASSERT_FALSE(tone.empty());
+    albumCopy(player, tone);
+    const auto started = e2e::Clock::now();
+    player.start();
+    ASSERT_TRUE(player.waitForLogLine("Playback: entered Playing")) << player.output();
+    const auto ends = [&] { return countOf(player.logLines(), EndLine); };
+    while (ends() < 14 && player.running() && e2e::Clock::now() - started < 60s)
+        std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(300ms);
+    const std::string window = display.findWindow("^Kestrava$");
+    ASSERT_FALSE(window.empty());
+    display.pressKey(window, "Escape");
+    EXPECT_EQ(player.waitForExit(), 0) << player.output();
+
+    const std::vector<std::string> log = player.logLines();
+    std::vector<std::string> expected{"  -  Playback: entered Playing"};
+    for (int end = 0; end < 14; ++end)
+        expected.insert(expected.end(), {EndLine, "  -  Playback: [Playing] EventNext"});
+    EXPECT_EQ(linesFrom(log, "Playback: entered Playing", expected.size()), expected);
+    for (const std::string& text : log)
+        EXPECT_NE(text.rfind(" !!! ", 0), 0u) << text;
+
+    const ToneFlaws flaws = toneFlaws(readRecording(player.workDir() / "audio.raw"), kRecordingRate / 441);
+    EXPECT_GT(flaws.cycles, 13 * 441);
+    EXPECT_LE(flaws.longestQuietRun, 1);
+    EXPECT_LT(flaws.largestShift, 0.05) << "at frame " << flaws.worstCycleFrame;
+    EXPECT_GT(flaws.lowestLevel, 0.45);
+}
+
 // The album's files go away while a track plays (a removed stick) and come
 // back: the playing track plays on, every other track fails to start and is
 // passed over like one that ended, and after one lap of failures the player
@@ -165,7 +203,7 @@ TEST(AlbumPlayback, DamagedTracksEndAtTheDamageOrArePassedOverAndTheAlbumGoesOn)
     e2e::VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
     e2e::Player player{{.arguments = {"-d"}, .display = &display, .albumSeconds = 0}};
-    const std::filesystem::path album = albumCopy(player, 2);
+    const std::filesystem::path album = albumCopy(player, demoAlbum(2));
     const std::string music = readFile(album / "02 - Dym, nad rzeka.mp3");
     writeFile(album / "02 - Dym, nad rzeka.mp3", music + noise(8000) + music);
     player.start();

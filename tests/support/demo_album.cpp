@@ -8,10 +8,13 @@
 
 namespace fs = std::filesystem;
 
-fs::path demoAlbum(int seconds)
+namespace {
+
+// The tool's output for `arguments` in the folder `name` of the build, made
+// once and shared after that.
+fs::path madeOnce(const std::string& name, const std::string& arguments)
 {
-    const fs::path album =
-        fs::path(LUMNIKA_BINARY_DIR) / "tests" / ("demo-album-" + std::to_string(seconds) + "s");
+    const fs::path album = fs::path(LUMNIKA_BINARY_DIR) / "tests" / name;
     if (fs::exists(album / ".complete"))
         return album;
     // Made aside and renamed into place, so that a process that finds the
@@ -19,8 +22,7 @@ fs::path demoAlbum(int seconds)
     const fs::path partial = album.string() + ".partial-" + std::to_string(getpid());
     fs::create_directories(partial);
     const std::string command = std::string("\"") + LUMNIKA_BINARY_DIR + "/tools/demo-album\" --out \"" +
-                                partial.string() + "\" --seconds " + std::to_string(seconds) +
-                                " >/dev/null 2>&1";
+                                partial.string() + "\" " + arguments + " >/dev/null 2>&1";
     std::error_code ignored;
     if (std::system(command.c_str()) == 0) {
         std::ofstream(partial / ".complete").put('\n');
@@ -28,4 +30,17 @@ fs::path demoAlbum(int seconds)
     }
     fs::remove_all(partial, ignored);
     return fs::exists(album / ".complete") ? album : fs::path{};
+}
+
+} // namespace
+
+fs::path demoAlbum(int seconds)
+{
+    return madeOnce("demo-album-" + std::to_string(seconds) + "s", "--seconds " + std::to_string(seconds));
+}
+
+fs::path toneAlbum(int seconds, int hz)
+{
+    return madeOnce("tone-album-" + std::to_string(seconds) + "s-" + std::to_string(hz) + "hz",
+                    "--seconds " + std::to_string(seconds) + " --tone " + std::to_string(hz));
 }

@@ -7,3 +7,7 @@
 // per build folder and shared by every test and benchmark process after that.
 // Empty when the tool failed.
 std::filesystem::path demoAlbum(int seconds);
+
+// The same for the album that is one endless sine of `hz` at half of full
+// scale cut into thirteen tracks, each `seconds` long.
+std::filesystem::path toneAlbum(int seconds, int hz);

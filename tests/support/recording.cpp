@@ -55,3 +55,56 @@ float peak(const std::vector<float>& stereo)
         most = std::max(most, std::fabs(sample));
     return most;
 }
+
+namespace {
+
+// Where the left channel is first and last louder than -60 dB of full scale.
+bool audibleSpan(const std::vector<float>& stereo, long* first, long* last)
+{
+    *first = *last = -1;
+    for (std::size_t frame = 0; 2 * frame < stereo.size(); ++frame) {
+        if (std::fabs(stereo[2 * frame]) <= 1e-3f)
+            continue;
+        if (*first < 0)
+            *first = static_cast<long>(frame);
+        *last = static_cast<long>(frame);
+    }
+    return *first >= 0;
+}
+
+} // namespace
+
+ToneFlaws toneFlaws(const std::vector<float>& stereo, int period)
+{
+    ToneFlaws flaws;
+    long first = 0, last = 0;
+    if (!audibleSpan(stereo, &first, &last))
+        return flaws;
+    int quiet = 0;
+    for (long frame = first; frame <= last; ++frame) {
+        quiet = std::fabs(stereo[2 * frame]) < 0.01f ? quiet + 1 : 0;
+        flaws.longestQuietRun = std::max(flaws.longestQuietRun, quiet);
+    }
+    // Each cycle's phase, measured against the same sine and cosine fixed to
+    // the recording's frame numbers: an unbroken tone keeps one phase.
+    const double step = 2.0 * M_PI / period;
+    double firstPhase = 0.0;
+    flaws.lowestLevel = 2.0;
+    for (long start = first; start + 3 * period <= last; start += period, ++flaws.cycles) {
+        double sine = 0.0, cosine = 0.0;
+        for (long frame = start; frame < start + period; ++frame) {
+            sine += stereo[2 * frame] * std::sin(step * (frame % period));
+            cosine += stereo[2 * frame] * std::cos(step * (frame % period));
+        }
+        const double phase = std::atan2(cosine, sine);
+        if (flaws.cycles == 0)
+            firstPhase = phase;
+        const double off = std::remainder(phase - firstPhase, 2.0 * M_PI) / step;
+        if (std::fabs(off) > flaws.largestShift) {
+            flaws.largestShift = std::fabs(off);
+            flaws.worstCycleFrame = static_cast<int>(start);
+        }
+        flaws.lowestLevel = std::min(flaws.lowestLevel, 2.0 * std::hypot(sine, cosine) / period);
+    }
+    return flaws;
+}

@@ -24,3 +24,16 @@ int audibleFrames(const std::vector<float>& stereo, float floor = 1e-4f);
 
 // The largest magnitude of any sample.
 float peak(const std::vector<float>& stereo);
+
+// How far a recording of a steady sine, `period` frames to a cycle, strays
+// from one unbroken tone, looked at in its left channel from the first to
+// the last audible frame (the last two cycles left out, where a stop may
+// cut it).
+struct ToneFlaws {
+    int cycles = 0;            // whole cycles looked at
+    int longestQuietRun = 0;   // samples in a row below 1 % of full scale
+    double largestShift = 0.0; // frames a cycle lies off the first cycle's phase
+    double lowestLevel = 0.0;  // the smallest amplitude of a cycle
+    int worstCycleFrame = -1;  // where the largest shift was found
+};
+ToneFlaws toneFlaws(const std::vector<float>& stereo, int period);

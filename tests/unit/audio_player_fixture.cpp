@@ -96,7 +96,7 @@ void PlayerOnDemoAlbum::SetUp()
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     logFolder();
     for (const std::string& name : trackNames())
-        fs::copy_file(demoAlbum() / name, cwd.path() / name);
+        fs::copy_file(album() / name, cwd.path() / name);
 
     player = std::make_unique<AudioPlayer>(dialogs);
     ASSERT_EQ(player->init(nullptr), S_OK);

@@ -53,9 +53,11 @@ void PrintTo(const Sounding& sounding, std::ostream* out);
 
 class PlayerOnDemoAlbum : public ::testing::Test {
 protected:
-    // Copies the demo album into the working directory, starts the player
-    // and moves its mix onto the test's clock.
+    // Copies the album into the working directory, starts the player and
+    // moves its mix onto the test's clock.
     void SetUp() override;
+    // The album played: the demo album unless a test plays another.
+    virtual fs::path album() { return demoAlbum(); }
     void TearDown() override;
 
     // Mixes `frames` of sound; returns the loudest sample.

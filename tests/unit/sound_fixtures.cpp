@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/demo_album/mp3_writer.h"
+#include "tools/demo_album/synth.h"
 
 namespace sound_test {
 namespace {
@@ -123,6 +124,17 @@ std::string trackPath(const char* fileName) { return made(fileName, makeTrack); 
 std::string sinePath(int fileRate)
 {
     return made(sineName(fileRate), [fileRate](const fs::path& path) { makeSine(path, fileRate); });
+}
+
+std::string toneSlicePath(int index)
+{
+    return made("tone" + std::to_string(index) + ".mp3", [index](const fs::path& path) {
+        std::string error;
+        const std::vector<float> samples =
+            demo::toneSlice(441.0, static_cast<long>(index) * kToneSliceFrames, kToneSliceFrames, kRate);
+        if (!demo::writeMp3(path.string(), samples, kRate, &error))
+            throw std::runtime_error(error);
+    });
 }
 
 std::string truncatedPath()

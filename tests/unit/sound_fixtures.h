@@ -22,6 +22,11 @@ std::string trackPath(const char* fileName); // a demo-album track
 // One second of two sines, left on kSineLeftBand, right on kSineRightBand,
 // in a file of one of kSineFileRates.
 std::string sinePath(int fileRate = kRate);
+// Slice `index` (0, 1, ...) of one endless 441 Hz sine, kToneSliceFrames
+// long: slices played one after another join without a break.
+constexpr int kToneSliceFrames = 30000; // not a whole number of MP3 frames
+constexpr int kTonePeriod = kRate / 441;
+std::string toneSlicePath(int index);
 std::string truncatedPath(); // the first half of a track's bytes
 std::string taggedPath();    // a track behind an ID3v2 tag
 std::string textPath();      // a text file named .mp3

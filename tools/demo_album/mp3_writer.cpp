@@ -32,7 +32,9 @@ bool writeMp3(const std::string& path, const std::vector<float>& samples, int ra
     lame_set_mode(lame.get(), JOINT_STEREO);
     lame_set_brate(lame.get(), 128);
     lame_set_quality(lame.get(), 7);
-    lame_set_bWriteVbrTag(lame.get(), 0);
+    // The header frame that records the encoder's delay and padding, so that
+    // a decoder gives back exactly the samples encoded.
+    lame_set_bWriteVbrTag(lame.get(), 1);
     if (lame_init_params(lame.get()) < 0)
         return *error = "encoder rejected its settings", false;
 
@@ -52,6 +54,12 @@ bool writeMp3(const std::string& path, const std::vector<float>& samples, int ra
     const int bytes = lame_encode_flush(lame.get(), out.data(), kOutBytes);
     if (bytes > 0)
         std::fwrite(out.data(), 1, bytes, file.get());
+    // The encoder left room for the header frame at the start of its output.
+    const size_t header = lame_get_lametag_frame(lame.get(), out.data(), out.size());
+    if (header == 0 || header > out.size())
+        return *error = "no header frame", false;
+    std::fseek(file.get(), 0, SEEK_SET);
+    std::fwrite(out.data(), 1, header, file.get());
     if (std::ferror(file.get()))
         return *error = "cannot write " + path, false;
     return true;

@@ -1,4 +1,5 @@
-// Stereo float samples to an MP3 file (CBR 128 kbit/s, no tags).
+// Stereo float samples to an MP3 file (CBR 128 kbit/s, no ID3 tags), led by
+// the encoder's header frame that records its delay and padding.
 #pragma once
 
 #include <string>

@@ -204,4 +204,17 @@ std::vector<float> renderTrack(const TrackStyle& style, double seconds, int rate
     return out;
 }
 
+std::vector<float> toneSlice(double hz, long first, int count, int rate)
+{
+    std::vector<float> samples(2 * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        // The phase from whole cycles and the rest, so that far slices are as exact as near ones.
+        const long frame = first + i;
+        const double cycles = hz * static_cast<double>(frame) / rate;
+        const float value = 0.5f * static_cast<float>(std::sin(kTwoPi * (cycles - std::floor(cycles))));
+        samples[2 * i] = samples[2 * i + 1] = value;
+    }
+    return samples;
+}
+
 } // namespace demo

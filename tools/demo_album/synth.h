@@ -26,4 +26,9 @@ struct TrackStyle {
 // `seconds` of the track at `rate` frames per second, values within -1..1.
 std::vector<float> renderTrack(const TrackStyle& style, double seconds, int rate);
 
+// Frames [first, first + count) of one endless sine of `hz` at half of full
+// scale, the same in both channels: slices of it played one after another
+// join without a break.
+std::vector<float> toneSlice(double hz, long first, int count, int rate);
+
 } // namespace demo
