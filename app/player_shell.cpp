@@ -79,8 +79,8 @@ void PlayerShell::chooseScale(const DEVMODEW& screen)
     ScaleSettings settings;
     settings.requested = requestedScale;
     settings.gdkScale = std::getenv("GDK_SCALE");
-    // The desktop's resources are read only when nothing else decides.
-    if (requestedScale == 0 && settings.gdkScale == nullptr)
+    // The desktop's resources are not read when the command line decides.
+    if (requestedScale == 0)
         settings.textResolution = desktopTextResolution();
     settings.screenWidth = static_cast<int>(screen.dmPelsWidth);
     settings.screenHeight = static_cast<int>(screen.dmPelsHeight);

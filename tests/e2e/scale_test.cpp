@@ -126,3 +126,27 @@ TEST_F(PlayerAtScaleTwo, ClicksReachTheButtonsAtHalfTheirPositionAndGapsDrag)
 }
 
 } // namespace
+
+namespace {
+
+// A desktop set for 192 dpi (the X resource Xft.dpi on the root window) gets
+// scale 2 without being asked; GDK_SCALE, set but not a whole number, does not decide.
+TEST(DesktopAt192Dpi, GetsTheWindowAtScaleTwo)
+{
+    e2e::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
+    display.run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t192\n'");
+    e2e::Player player({.arguments = {"-d"}, .display = &display, .environment = {{"GDK_SCALE", ""}}});
+    player.start();
+    ASSERT_TRUE(player.waitForLogLine("Window: timeline started")) << player.output();
+    const auto lines = player.logLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  -  Window: drawn at scale 2 (Xft.dpi 192)"),
+              lines.end());
+    const std::string window = display.findWindow("^Kestrava$");
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(display.geometry(window).width, Size);
+    display.pressKey(window, "Escape");
+    EXPECT_EQ(player.waitForExit(), 0) << player.output();
+}
+
+} // namespace
