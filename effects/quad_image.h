@@ -44,6 +44,7 @@ public:
     // bottom-right), or null before createQuad.
     const ScreenVertex* vertexData() const { return vertices; }
     bool hasTexture() const { return texture != nullptr; }
+    IDirect3DTexture9* picture() const { return texture; }
 
 private:
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;

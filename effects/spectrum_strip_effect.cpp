@@ -10,36 +10,18 @@
 
 namespace {
 
-constexpr UINT PointBytes = SpectrumStripEffect::HalfHeight * sizeof(ScreenVertex);
 constexpr BYTE ShowAlpha = 224;
 
-// Each point list is one half of the column: 32 rows, one per bin pair.
+// Each half of a column is 32 rows, one per bin pair.
 static_assert(2 * SpectrumStripEffect::HalfHeight == AudioPlayer::SpectrumSize);
 static_assert(StripColumn::HalfRows == SpectrumStripEffect::HalfHeight);
+static_assert(StripCanvas::Width == SpectrumStripEffect::Width);
+static_assert(StripCanvas::Height == SpectrumStripEffect::Height);
 
 // Painted frames after which the columns that points never reach (501 to
 // 511) repeat from lap to lap, with the pack's fade band (the strip's render
-// test shows it on the device); only then may a backlog leave columns out.
+// test shows it); only then may a backlog leave columns out.
 constexpr std::uint64_t SettledFrames = 2 * StripBacklog::Lap;
-
-IDirect3DVertexBuffer9* createPointBuffer()
-{
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    if (FAILED(
-            gDevice->CreateVertexBuffer(PointBytes, 0, ScreenVertexFVF, D3DPOOL_DEFAULT, &buffer, nullptr)))
-        return nullptr;
-    return buffer;
-}
-
-int uploadPoints(IDirect3DVertexBuffer9* buffer, const ScreenVertex* vertices)
-{
-    void* target = nullptr;
-    if (buffer == nullptr || FAILED(buffer->Lock(0, 0, &target, 0)))
-        return E_FAIL;
-    std::memcpy(target, vertices, PointBytes);
-    buffer->Unlock();
-    return S_OK;
-}
 
 template <class T> void releaseAndClear(T*& object)
 {
@@ -48,16 +30,32 @@ template <class T> void releaseAndClear(T*& object)
     object = nullptr;
 }
 
+// Level 0 of a texture that has not been drawn with yet (its pixels are
+// still in memory), or nothing.
+CanvasPicture texelsOf(IDirect3DTexture9* texture)
+{
+    CanvasPicture picture;
+    D3DSURFACE_DESC desc{};
+    D3DLOCKED_RECT locked{};
+    if (!texture || FAILED(texture->GetLevelDesc(0, &desc)) ||
+        FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY)))
+        return picture;
+    picture.width = static_cast<int>(desc.Width);
+    picture.height = static_cast<int>(desc.Height);
+    picture.texels.resize(static_cast<std::size_t>(desc.Width) * desc.Height);
+    for (UINT y = 0; y < desc.Height; ++y)
+        std::memcpy(&picture.texels[static_cast<std::size_t>(y) * desc.Width],
+                    static_cast<const BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
+                    desc.Width * sizeof(D3DCOLOR));
+    texture->UnlockRect(0);
+    return picture;
+}
+
 } // namespace
 
 SpectrumStripEffect::SpectrumStripEffect(AudioPlayer* player) : audio(player) {}
 
-SpectrumStripEffect::~SpectrumStripEffect()
-{
-    // Device objects are released by destroy, while the device lives.
-    delete[] verticesTop;
-    delete[] verticesBottom;
-}
+SpectrumStripEffect::~SpectrumStripEffect() = default;
 
 float SpectrumStripEffect::paletteCoordinate(float level)
 {
@@ -70,74 +68,41 @@ float SpectrumStripEffect::paletteCoordinate(float level)
 
 int SpectrumStripEffect::create()
 {
-    if (FAILED(createPoints())) {
-        DebugConsole::instance().error("SpectrumStripEffect: the point lists cannot be made; no strip");
-        return E_FAIL;
-    }
-    palette = loadPackTexture(u"data/paleta.png", "SpectrumStripEffect");
+    IDirect3DTexture9* palette = loadPackTexture(u"data/paleta.png", "SpectrumStripEffect");
     if (FAILED(gDevice->CreateTexture(Width, Height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                                      D3DPOOL_DEFAULT, &strip, nullptr))) {
-        strip = nullptr;
-        DebugConsole::instance().error("SpectrumStripEffect: the strip target cannot be made; no strip");
+                                      D3DPOOL_DEFAULT, &strip, nullptr)) ||
+        FAILED(gDevice->CreateOffscreenPlainSurface(Width, Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                    &uploads, nullptr))) {
+        releaseAndClear(strip);
+        uploads = nullptr;
+        DebugConsole::instance().error("SpectrumStripEffect: the strip texture cannot be made; no strip");
     }
-    clearStrip();
     stripQuad.createQuad(0, Top, Width, Height);
     stripQuad.applyAlpha(ShowAlpha);
-    // Its corners are replaced before it is first drawn.
+    // Its corners follow the band as it is painted.
     loadPackQuad(fadeQuad, u"data/blend.dds", "SpectrumStripEffect", 0, Top, FadeBandWidth, Height);
+    readPictures(palette);
+    releaseAndClear(palette);
+    // Transparent black, once: from then on the strip only accumulates.
+    canvas.markAllChanged();
+    uploadChanges();
     return S_OK;
 }
 
-// Both lists start in the cursor's column, one point per row, all at the
-// palette's quiet end.
-int SpectrumStripEffect::createPoints()
+// The points sample only the palette and the band only its picture: their
+// texels are all the painting needs.
+void SpectrumStripEffect::readPictures(IDirect3DTexture9* paletteTexture)
 {
-    pointsTop = createPointBuffer();
-    pointsBottom = createPointBuffer();
-    if (!pointsTop || !pointsBottom)
-        return E_FAIL;
-    delete[] verticesTop;
-    delete[] verticesBottom;
-    verticesTop = new ScreenVertex[HalfHeight];
-    verticesBottom = new ScreenVertex[HalfHeight];
-    for (int k = 0; k < HalfHeight; ++k) {
-        verticesTop[k] = ScreenVertex{cursor, static_cast<float>(k), 1.0f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f};
-        verticesBottom[k] =
-            ScreenVertex{cursor, static_cast<float>(HalfHeight + k), 1.0f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f};
-    }
-    if (FAILED(uploadPoints(pointsTop, verticesTop)) || FAILED(uploadPoints(pointsBottom, verticesBottom)))
-        return E_FAIL;
-    return S_OK;
-}
-
-// Transparent black, once: from then on the strip only accumulates.
-void SpectrumStripEffect::clearStrip()
-{
-    IDirect3DSurface9* stripSurface = nullptr;
-    if (!strip || FAILED(strip->GetSurfaceLevel(0, &stripSurface)))
-        return;
-    IDirect3DSurface9* savedTarget = nullptr;
-    gDevice->GetRenderTarget(0, &savedTarget);
-    gDevice->SetRenderTarget(0, stripSurface);
-    gDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 1);
-    if (savedTarget)
-        gDevice->SetRenderTarget(0, savedTarget);
-    releaseAndClear(savedTarget);
-    releaseAndClear(stripSurface);
+    canvas.usePalette(texelsOf(paletteTexture));
+    canvas.useBand(texelsOf(fadeQuad.picture()));
 }
 
 int SpectrumStripEffect::destroy()
 {
-    releaseAndClear(pointsTop);
-    releaseAndClear(pointsBottom);
     releaseAndClear(strip);
-    releaseAndClear(palette);
+    releaseAndClear(uploads);
     stripQuad.release();
     fadeQuad.release();
-    delete[] verticesTop;
-    delete[] verticesBottom;
-    verticesTop = nullptr;
-    verticesBottom = nullptr;
     return S_OK;
 }
 
@@ -145,9 +110,9 @@ int SpectrumStripEffect::update(double)
 {
     advanceCursor();
     const StripColumn column = measureColumn();
-    if (framesHidden && strip && verticesTop && verticesBottom) {
+    if (framesHidden && strip) {
         // Until the strip has settled no column may be left out: a full
-        // backlog is painted, hidden or not.
+        // backlog is painted, hidden or not (into memory only).
         if (backlog.size() == StripBacklog::Capacity && paintedFrames < SettledFrames)
             paintRecorded();
         backlog.record(column);
@@ -156,16 +121,8 @@ int SpectrumStripEffect::update(double)
     paintRecorded();
     paintColumn(column);
     ++paintedFrames;
+    uploadChanges();
     return S_OK;
-}
-
-void SpectrumStripEffect::paintColumn(const StripColumn& column)
-{
-    IDirect3DSurface9* savedTarget = nullptr;
-    if (!bindStrip(&savedTarget))
-        return;
-    paintInto(column);
-    unbindStrip(savedTarget);
 }
 
 // Columns 19, 20, ..., 499, then 18 again: a lap of 482 frames.
@@ -194,106 +151,47 @@ StripColumn SpectrumStripEffect::measureColumn() const
     return column;
 }
 
-void SpectrumStripEffect::fillPoints(const StripColumn& column)
+// The column's points, each writing the palette's colour and alpha as they
+// are, then the fade band blended over the columns ahead with its alpha.
+void SpectrumStripEffect::paintColumn(const StripColumn& column, bool withBand)
 {
-    for (int k = 0; k < HalfHeight; ++k) {
-        verticesTop[k].x = column.cursor;
-        verticesTop[k].u = column.top[k];
-        verticesBottom[k].x = column.cursor;
-        verticesBottom[k].u = column.bottom[k];
-    }
-}
-
-// Makes the strip the render target, not cleared (the old trace stays), and
-// gives the target to set back; false, changing nothing, without the strip.
-// The strip is drawn into outside the frame's scene.
-bool SpectrumStripEffect::bindStrip(IDirect3DSurface9** savedTarget)
-{
-    IDirect3DSurface9* stripSurface = nullptr;
-    if (!strip || FAILED(strip->GetSurfaceLevel(0, &stripSurface)))
-        return false;
-    gDevice->GetRenderTarget(0, savedTarget);
-    gDevice->SetRenderTarget(0, stripSurface);
-    releaseAndClear(stripSurface); // the device holds it while it is the target
-    return true;
-}
-
-void SpectrumStripEffect::unbindStrip(IDirect3DSurface9* savedTarget)
-{
-    if (!savedTarget)
-        return;
-    gDevice->SetRenderTarget(0, savedTarget);
-    releaseAndClear(savedTarget);
-}
-
-// The column's points and its fade band into the strip, which is the target.
-void SpectrumStripEffect::paintInto(const StripColumn& column)
-{
-    if (verticesTop && verticesBottom) {
-        fillPoints(column);
-        if (SUCCEEDED(uploadPoints(pointsTop, verticesTop)))
-            uploadPoints(pointsBottom, verticesBottom);
-    }
-    paintPoints();
-    useBandStates();
-    paintFadeBand(column.cursor);
-    gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-}
-
-// The fade band: the picture's colour and alpha, blended with its alpha.
-void SpectrumStripEffect::useBandStates()
-{
-    gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-}
-
-// One-pixel points, unblended: each writes the palette's colour and alpha
-// at (u, 0) into the strip as they are. Without the palette nothing is
-// painted, since the points would take whatever picture is bound.
-void SpectrumStripEffect::paintPoints()
-{
-    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    if (!palette || !pointsTop || !pointsBottom)
-        return;
-    usePointStates();
-    gDevice->SetStreamSource(0, pointsTop, 0, sizeof(ScreenVertex));
-    gDevice->SetFVF(ScreenVertexFVF);
-    gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, HalfHeight);
-    gDevice->SetStreamSource(0, pointsBottom, 0, sizeof(ScreenVertex));
-    gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, HalfHeight);
-}
-
-// The palette's colour and alpha. The panel and this effect's render leave
-// stage 0 so at the end of a frame; set here, the paint does not depend on
-// what was drawn last.
-void SpectrumStripEffect::usePointStates()
-{
-    gDevice->SetTexture(0, palette);
-    gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-}
-
-// The fade picture from the column after the cursor to 128 columns ahead,
-// blended with its own alpha.
-void SpectrumStripEffect::paintFadeBand(float column)
-{
-    if (!fadeQuad.hasTexture())
+    float coordinates[Height];
+    std::copy(column.top.begin(), column.top.end(), coordinates);
+    std::copy(column.bottom.begin(), column.bottom.end(), coordinates + HalfHeight);
+    canvas.paintPoints(static_cast<int>(column.cursor), coordinates);
+    if (!withBand || !canvas.hasBand())
         return;
     BandSpan spans[2];
-    const int count = bandSpans(column, spans);
+    const int count = bandSpans(column.cursor, spans);
     for (int i = 0; i < count; ++i) {
-        fadeQuad.moveCorners(spans[i].left, 0, spans[i].right, Height);
-        fadeQuad.render();
+        fadeQuad.setCorners(spans[i].left, 0, spans[i].right, Height);
+        canvas.blendBand(spans[i].left, spans[i].right);
     }
+}
+
+// The columns painted since the last upload, run by run, into the texture.
+void SpectrumStripEffect::uploadChanges()
+{
+    const auto runs = canvas.takeChangedRuns();
+    D3DLOCKED_RECT locked{};
+    if (runs.empty() || !strip || FAILED(uploads->LockRect(&locked, nullptr, 0)))
+        return;
+    for (const auto& run : runs)
+        for (int y = 0; y < Height; ++y)
+            std::memcpy(static_cast<BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch +
+                            static_cast<std::size_t>(run[0]) * sizeof(D3DCOLOR),
+                        canvas.rows() + static_cast<std::size_t>(y) * Width + run[0],
+                        static_cast<std::size_t>(run[1] - run[0]) * sizeof(D3DCOLOR));
+    uploads->UnlockRect();
+    IDirect3DSurface9* stripSurface = nullptr;
+    if (FAILED(strip->GetSurfaceLevel(0, &stripSurface)))
+        return;
+    for (const auto& run : runs) {
+        const RECT rect{run[0], 0, run[1], Height};
+        const POINT at{run[0], 0};
+        gDevice->UpdateSurface(uploads, &rect, stripSurface, &at);
+    }
+    releaseAndClear(stripSurface);
 }
 
 // The part of the band that runs past the last column goes on from the
@@ -311,16 +209,19 @@ int SpectrumStripEffect::bandSpans(float column, BandSpan* spans) const
 bool SpectrumStripEffect::bandWraps(float column) const { return lastColumn - (FadeBandWidth + 1) < column; }
 
 // The whole strip on rows 110 to 173, one texel per pixel, in its own
-// colours at opacity 224/255 whatever its alpha.
+// colours at opacity 224/255 whatever its alpha. The blend factors are
+// source alpha and its inverse, as this effect has always left them.
 int SpectrumStripEffect::render()
 {
     if (!strip)
         return S_OK;
-    // The blend factors are still the paint's.
     gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     gDevice->SetTexture(0, strip);
     gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
     stripQuad.draw();
     gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);

@@ -6,10 +6,12 @@
 // frequencies at the centre. A fade band just ahead of the cursor wears the
 // old trace away before the cursor comes round again.
 //
-// The band is painted into a texture of its own that keeps its content from
-// frame to frame (only the new column and the fade band are drawn into it,
-// during update, before the frame's scene), and the whole texture is shown
-// at opacity 224.
+// The band lives in a texture that keeps its content from frame to frame,
+// shown whole at opacity 224. What a frame adds to it (the new column and
+// the fade band over the columns ahead) is painted on the processor
+// (StripCanvas) during update, before the frame's scene, and only the
+// columns that changed go up to the texture: the strip costs the frame no
+// drawing pass of its own.
 //
 // While the frames are not shown (setHidden), update only records each
 // column; the first update of a shown frame paints what was recorded, so the
@@ -19,6 +21,7 @@
 #include "effects/effect.h"
 #include "effects/quad_image.h"
 #include "effects/strip_backlog.h"
+#include "effects/strip_canvas.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,20 +65,12 @@ public:
     int recordedColumns() const { return backlog.size(); }
 
 private:
-    int createPoints();
-    void clearStrip();
+    void readPictures(IDirect3DTexture9* paletteTexture);
     void advanceCursor();
     StripColumn measureColumn() const;
     void paintRecorded();
-    void paintColumn(const StripColumn& column);
-    bool bindStrip(IDirect3DSurface9** savedTarget);
-    void unbindStrip(IDirect3DSurface9* savedTarget);
-    void paintInto(const StripColumn& column);
-    void fillPoints(const StripColumn& column);
-    void paintPoints();
-    void usePointStates();
-    void useBandStates();
-    void paintFadeBand(float column);
+    void paintColumn(const StripColumn& column, bool withBand = true);
+    void uploadChanges();
     struct BandSpan {
         float left, right;
     };
@@ -83,18 +78,11 @@ private:
     // runs past the last column.
     int bandSpans(float column, BandSpan* spans) const;
     bool bandWraps(float column) const;
-    // The recorded columns in runs, each drawn with one draw of its bands
-    // and one of its points (spectrum_strip_replay.cpp); framesAfter is the
-    // number of recorded columns after the run.
-    void paintRun(const StripColumn* columns, std::size_t count, std::size_t framesAfter);
     static constexpr float FadeBandWidth = 128;
 
-    IDirect3DVertexBuffer9* pointsTop = nullptr;
-    IDirect3DVertexBuffer9* pointsBottom = nullptr;
-    ScreenVertex* verticesTop = nullptr;    // entry k is row k
-    ScreenVertex* verticesBottom = nullptr; // entry k is row 32 + k
+    StripCanvas canvas;
     IDirect3DTexture9* strip = nullptr;
-    IDirect3DTexture9* palette = nullptr;
+    IDirect3DSurface9* uploads = nullptr; // system memory: the changed columns on their way up
     QuadImage stripQuad;
     QuadImage fadeQuad;
     float cursor = 18.0f;

@@ -8,8 +8,16 @@
 //   present   that quad drawn into a framebuffer object whose row 0 is the
 //             top, then shown as the graphics layer's Present shows its back
 //             buffer, and swap
+//   loops     no drawing: the player's two loops as they run while its window
+//             is covered, while an MP3 plays. The main thread polls for one
+//             event, takes the lock both threads share, and sleeps 10 ms when
+//             no event came; the render thread takes the lock, sleeps 20 ms
+//             holding it (a frame that cannot be seen) and starts again. The
+//             track is decoded by libmpg123 in SDL's audio callback, in the
+//             player's output format, and starts again at its end.
 //
-//   bench-floor <mode> <seconds> [present log [window size]]
+//   bench-floor <clear|quad|present> <seconds> [present log [window size]]
+//   bench-floor loops <seconds> <mp3 file>
 //
 // The window is 512 x 512 unless a size is given (1024 for the player at
 // scale 2); the picture stays 512 x 512, drawn over the whole window.
@@ -20,13 +28,17 @@
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <mpg123.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,7 +47,7 @@ constexpr int kSize = 512; // the picture
 constexpr int kFramePeriodMs = 18;
 int windowSize = kSize;
 
-enum class Mode { Clear, Quad, Present };
+enum class Mode { Clear, Quad, Present, Loops };
 
 const char* const kVertexSource = "#version 330 core\n"
                                   "layout(location = 0) in vec2 position;\n"
@@ -210,6 +222,8 @@ bool parseMode(const char* text, Mode* mode)
         *mode = Mode::Quad;
     else if (name == "present")
         *mode = Mode::Present;
+    else if (name == "loops")
+        *mode = Mode::Loops;
     else
         return false;
     return true;
@@ -234,18 +248,138 @@ void run(Floor& floor, double seconds, FILE* log)
     }
 }
 
+// The track, decoded where SDL asks for sound, in the format the player's
+// output opens (32-bit float stereo at 44.1 kHz, 1024 frames a callback).
+class Playback {
+public:
+    bool start(const char* path)
+    {
+        mpg123_init();
+        decoder_ = mpg123_new(nullptr, nullptr);
+        if (decoder_ == nullptr)
+            return false;
+        mpg123_param(decoder_, MPG123_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_FORCE_FLOAT, 0.0);
+        mpg123_format_none(decoder_);
+        mpg123_format(decoder_, 44100, MPG123_STEREO, MPG123_ENC_FLOAT_32);
+        if (mpg123_open(decoder_, path) != MPG123_OK)
+            return false;
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = &Playback::fill;
+        want.userdata = this;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device_ == 0)
+            return false;
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
+
+    ~Playback()
+    {
+        if (device_ != 0)
+            SDL_CloseAudioDevice(device_);
+        if (decoder_ != nullptr)
+            mpg123_delete(decoder_);
+    }
+
+private:
+    static void fill(void* self, Uint8* stream, int length)
+    {
+        mpg123_handle* decoder = static_cast<Playback*>(self)->decoder_;
+        std::size_t filled = 0;
+        while (filled < static_cast<std::size_t>(length)) {
+            std::size_t done = 0;
+            const int result =
+                mpg123_read(decoder, stream + filled, static_cast<std::size_t>(length) - filled, &done);
+            filled += done;
+            if (result == MPG123_DONE)
+                mpg123_seek(decoder, 0, SEEK_SET);
+            else if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
+                break;
+        }
+        std::fill(stream + filled, stream + length, Uint8{0});
+    }
+
+    mpg123_handle* decoder_ = nullptr;
+    SDL_AudioDeviceID device_ = 0;
+};
+
+// The player's message loop and render loop while nothing can be seen. As
+// in the player, the main thread is counted while it waits for the lock, and
+// the render thread lets it in before it takes the lock again.
+void runLoops(double seconds)
+{
+    std::mutex shared;
+    std::atomic<int> waiting{0};
+    std::atomic<bool> quit{false};
+    std::thread render([&] {
+        while (!quit) {
+            for (int now = waiting.load(); now > 0; now = waiting.load())
+                waiting.wait(now);
+            std::lock_guard<std::mutex> frame(shared);
+            SDL_Delay(20);
+        }
+    });
+    const std::uint64_t end = monotonicNanoseconds() + static_cast<std::uint64_t>(seconds * 1e9);
+    for (bool open = true; open && monotonicNanoseconds() < end;) {
+        SDL_Event event;
+        const bool got = SDL_PollEvent(&event) != 0;
+        open = !got || event.type != SDL_QUIT;
+        waiting.fetch_add(1);
+        shared.lock();
+        waiting.fetch_sub(1);
+        waiting.notify_all();
+        shared.unlock();
+        if (!got)
+            SDL_Delay(10);
+    }
+    quit = true;
+    render.join();
+}
+
+int runLoopsMode(SDL_Window* window, double seconds, const char* track)
+{
+    Playback playback;
+    if (!playback.start(track)) {
+        std::fprintf(stderr, "bench-floor: cannot play %s: %s\n", track, SDL_GetError());
+        return 1;
+    }
+    std::printf("playing: %s\n", track);
+    std::fflush(stdout);
+    runLoops(seconds);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     Mode mode = Mode::Clear;
-    if (argc < 3 || !parseMode(argv[1], &mode)) {
-        std::fprintf(stderr,
-                     "usage: bench-floor <clear|quad|present> <seconds> [present log [window size]]\n");
+    if (argc < 3 || !parseMode(argv[1], &mode) || (mode == Mode::Loops && argc < 4)) {
+        std::fprintf(stderr, "usage: bench-floor <clear|quad|present> <seconds> [present log [window size]]\n"
+                             "       bench-floor loops <seconds> <mp3 file>\n");
         return 2;
     }
-    if (argc > 4)
+    if (mode != Mode::Loops && argc > 4)
         windowSize = std::clamp(std::atoi(argv[4]), 1, 4096);
+    if (mode == Mode::Loops) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
+            std::fprintf(stderr, "bench-floor: %s\n", SDL_GetError());
+            return 1;
+        }
+        SDL_Window* window = SDL_CreateWindow("bench-floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                              kSize, kSize, SDL_WINDOW_BORDERLESS);
+        if (window == nullptr) {
+            std::fprintf(stderr, "bench-floor: no window: %s\n", SDL_GetError());
+            return 1;
+        }
+        return runLoopsMode(window, std::atof(argv[2]), argv[3]);
+    }
     FILE* log = argc > 3 ? std::fopen(argv[3], "w") : nullptr;
     if (argc > 3 && log == nullptr) {
         std::fprintf(stderr, "bench-floor: cannot write %s\n", argv[3]);

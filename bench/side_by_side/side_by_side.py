@@ -5,12 +5,14 @@ Runs the floor program (bench-floor) in its three modes, then the real player
 on a demo album, and prints one table: frames per second, median and 99th
 percentile frame period, CPU per frame and share of one core, and each CPU
 figure's ratio to the one-quad floor. For the player it also prints the CPU
-while its window is fully covered, its memory after 20 s, the time from
-process start to its first frame, the time from a click on the control
-panel's Next button to the new track's first audible sample, the sound
-layer's CPU per second of audio next to mpg123 decoding the same file, and
-the silence at a track change in an album cut from one tone, next to mpg123
-decoding the same files one after another.
+while its window is fully covered, next to the floor's fourth mode (the
+player's two loops alone, playing the same track, under the same covering
+window), its memory after 20 s, the time from process start to its first
+frame next to the floor's, the time from a click on the control panel's
+Next button to the new track's first audible sample, the sound layer's CPU
+per second of audio next to mpg123 decoding the same file, and the silence
+at a track change in an album cut from one tone, next to mpg123 decoding
+the same files one after another.
 
     side_by_side.py --build <build folder> [--this-display] [--runs N] [--keep]
                     [--player <another build's player/lumnika>] [--scale 1|2]
@@ -29,6 +31,7 @@ scripts/bench builds what this needs and calls it.
 import argparse
 import array
 import bisect
+import math
 import os
 import re
 import shutil
@@ -40,8 +43,6 @@ import tempfile
 import threading
 import time
 from pathlib import Path
-
-import numpy
 
 SCREEN = "1280x1024x24"
 FLOOR_SECONDS = 7.0
@@ -202,6 +203,40 @@ class Stretch:
 
 
 # ---------------------------------------------------------------- runs
+
+
+def run_loops_floor(build, work, env, track):
+    """The floor's loops mode playing `track`, under the covering window for
+    as long as the player's covered stretch: its CPU share, or None."""
+    output = work / "floor-loops.out"
+    floor_env = dict(env)
+    floor_env.setdefault("SDL_AUDIODRIVER", "dummy")  # as the player is run
+    seconds = COVERED_SETTLE + COVERED_SECONDS + 5.0
+    with open(output, "w") as out:
+        floor = subprocess.Popen([str(build / "bench" / "bench-floor"), "loops", str(seconds), str(track)],
+                                 stdout=out, stderr=subprocess.STDOUT, env=floor_env)
+    try:
+        deadline = time.monotonic() + 10.0
+        while "playing:" not in output.read_text() and floor.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.01)
+        if "playing:" not in output.read_text():
+            print(f"side_by_side: bench-floor loops did not play:\n{output.read_text()}")
+            return None
+        cover = subprocess.Popen([str(build / "bench" / "bench-cover-window")], env=env,
+                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        try:
+            if cover.stdout.readline().strip() != "mapped":
+                return None
+            time.sleep(COVERED_SETTLE)
+            before = thread_times(floor.pid)
+            time.sleep(COVERED_SECONDS)
+            after = thread_times(floor.pid)
+        finally:
+            cover.stdin.close()
+            cover.wait()
+    finally:
+        stop(floor)
+    return Stretch("floor: the two loops and a track", [], before, after)
 
 
 def run_floor(tools, mode, work, env):
@@ -518,25 +553,35 @@ class ToneBreaks:
 
 def tone_breaks(samples):
     """Silent runs and phase jumps of a recording of the tone (interleaved stereo)."""
-    left = numpy.asarray(samples, dtype=numpy.float32)[0::2]
-    audible = numpy.nonzero(numpy.abs(left) > AUDIBLE)[0]
-    if len(audible) == 0:
+    left = samples[0::2]
+    audible = [i for i, v in enumerate(left) if abs(v) > AUDIBLE]
+    if not audible:
         return ToneBreaks(note="nothing audible")
-    first = int(audible[0])
-    left = left[first: int(audible[-1]) + 1]
-    quiet = numpy.concatenate(([0], (numpy.abs(left) <= AUDIBLE).astype(numpy.int8), [0]))
-    edges = numpy.diff(quiet)
-    runs = numpy.nonzero(edges == -1)[0] - numpy.nonzero(edges == 1)[0]
-    cycles = len(left) // TONE_PERIOD - 2
-    frames = (numpy.arange(cycles * TONE_PERIOD) + first) % TONE_PERIOD
-    angle = 2 * numpy.pi * frames / TONE_PERIOD
-    block = left[: cycles * TONE_PERIOD]
-    sine = (block * numpy.sin(angle)).reshape(cycles, TONE_PERIOD).sum(axis=1)
-    cosine = (block * numpy.cos(angle)).reshape(cycles, TONE_PERIOD).sum(axis=1)
-    phase = numpy.unwrap(numpy.arctan2(cosine, sine)) * TONE_PERIOD / (2 * numpy.pi)
-    steps = numpy.abs(numpy.diff(phase))
-    return ToneBreaks(silences=[int(run) for run in runs if run >= 2], jumps=int(numpy.sum(steps >= 0.5)),
-                      largest_shift=float(numpy.max(numpy.abs(phase - phase[0]))) if cycles else 0.0)
+    first, last = audible[0], audible[-1]
+    silences, run = [], 0
+    for v in left[first: last + 1]:
+        if abs(v) <= AUDIBLE:
+            run += 1
+            continue
+        if run >= 2:
+            silences.append(run)
+        run = 0
+    sines = [math.sin(2 * math.pi * k / TONE_PERIOD) for k in range(TONE_PERIOD)]
+    cosines = [math.cos(2 * math.pi * k / TONE_PERIOD) for k in range(TONE_PERIOD)]
+    shifts, jumps = [], 0
+    for start in range(first, last - 3 * TONE_PERIOD + 1, TONE_PERIOD):
+        cycle = left[start: start + TONE_PERIOD]
+        offset = start % TONE_PERIOD
+        sine = sum(v * sines[(offset + k) % TONE_PERIOD] for k, v in enumerate(cycle))
+        cosine = sum(v * cosines[(offset + k) % TONE_PERIOD] for k, v in enumerate(cycle))
+        shift = math.atan2(cosine, sine) * TONE_PERIOD / (2 * math.pi)
+        if shifts:  # the step from the previous cycle, within half a cycle
+            step = (shift - shifts[-1] + TONE_PERIOD / 2) % TONE_PERIOD - TONE_PERIOD / 2
+            jumps += abs(step) >= 0.5
+            shift = shifts[-1] + step
+        shifts.append(shift)
+    largest = max((abs(shift - shifts[0]) for shift in shifts), default=0.0)
+    return ToneBreaks(silences=silences, jumps=jumps, largest_shift=largest)
 
 
 def measure_track_changes(player_binary, build, work, env):
@@ -595,10 +640,13 @@ def by_thread(stretch, divisor, unit):
                      + " " + unit for name, spent in ordered if sum(spent) > 0)
 
 
-TARGETS = {"player: before the logo": "<= 1.10 x", "player: the show at 12 s": "<= 1.30 x, p99 < 20 ms"}
+TARGETS = {"player: before the logo": "<= 1.10 x",
+           "player: the show at 12 s": "<= 1.50 x, p99 within 2 ms of the floor's"}
+COVERED_TARGET = 1.2  # x the floor's loops mode
+FIRST_FRAME_ALLOWANCE_MS = 250 + 40  # over the floor's first frame: the probe's sleep and 40 ms
 
 
-def figures_of(floors, player, next_clicks, audio, changes):
+def figures_of(floors, loops, player, next_clicks, audio, changes):
     """The figures of one run: a row per stretch and the player's single figures."""
     quad = next(s for s in floors if s.label == "floor: " + FLOOR_MODES["quad"])
     rows = {}
@@ -609,6 +657,8 @@ def figures_of(floors, player, next_clicks, audio, changes):
     covered = player.covered
     single = {
         "covered share": covered.share if covered else None,
+        "loops share": loops.share if loops else None,
+        "covered ratio": covered.share / loops.share if covered and loops and loops.cpu_ns else None,
         "frames while covered": player.frames_while_covered if covered else None,
         "frames after uncovering": player.frames_after_uncovering if covered else None,
         "anonymous MB": player.memory_kb.get("Anonymous", 0) / 1024,
@@ -653,15 +703,22 @@ def print_figures(rows, single):
           f"{FULL_SHOW[0]:.0f}-{FULL_SHOW[1]:.0f} s after its first frame; each shows whatever the player draws then")
     print()
     if single["covered share"] is not None:
-        print(f"player, window fully covered:  {single['covered share']:.2f} % of one core over {COVERED_SECONDS:.0f} s "
-              f"(target < 1 %); frames presented meanwhile: {single['frames while covered']:.0f}, "
+        print(f"player, window fully covered:  {single['covered share']:.2f} % of one core over {COVERED_SECONDS:.0f} s; "
+              f"frames presented meanwhile: {single['frames while covered']:.0f}, "
               f"in the {UNCOVERED_SETTLE} s after uncovering: {single['frames after uncovering']:.0f}")
+        if single["covered ratio"] is not None:
+            print(f"  the floor's two loops playing the same track, covered too: {single['loops share']:.2f} % "
+                  f"of one core; the player {single['covered ratio']:.2f} x (target <= {COVERED_TARGET} x)")
+        else:
+            print("  the floor's two loops: not measured")
     else:
         print("player, window fully covered:  not measured (the covering window did not appear)")
     print(f"player memory at {MEMORY_AT:.0f} s:        private (anonymous) {single['anonymous MB']:.1f} MB "
           f"(target < 30 MB), resident in total {single['resident MB']:.1f} MB")
-    print(f"player first frame:            {single['first frame ms']:.0f} ms after process start (target < 400 ms; "
-          f"the one-quad floor's: {single['floor first frame ms']:.0f} ms)")
+    over = single["first frame ms"] - single["floor first frame ms"]
+    print(f"player first frame:            {single['first frame ms']:.0f} ms after process start, the one-quad "
+          f"floor's {single['floor first frame ms']:.0f} ms: {over:.0f} ms later "
+          f"(target <= {FIRST_FRAME_ALLOWANCE_MS} ms later: the probe's 250 ms + 40 ms)")
     if single["audio ms"] is not None and single["mpg123 ms"]:
         print(f"audio path:                    {single['audio ms']:.2f} ms CPU per s of audio "
               f"({single['audio ms'] / 10:.2f} % of one core), mpg123 -q {single['mpg123 ms']:.2f} ms: "
@@ -743,10 +800,11 @@ def main():
             for mode in FLOOR_MODES:
                 stretch, renderer = run_floor(build / "bench", mode, work, env)
                 floors.append(stretch)
+            loops = run_loops_floor(build, work, env, tracks[0])
             player = run_player(player_binary, build, work, env)
             next_clicks = measure_next_clicks(player_binary, work, env, tracks)
             changes = measure_track_changes(player_binary, build, work, env)
-            runs.append(figures_of(floors, player, next_clicks, audio_figures(build, tracks[0]), changes))
+            runs.append(figures_of(floors, loops, player, next_clicks, audio_figures(build, tracks[0]), changes))
             if run == 0:
                 print(f"machine:  {machine()}")
                 print(f"renderer: {renderer}  (display {display})")

@@ -136,6 +136,11 @@ public:
     // surface of the same size: how tests and screenshots read pixels.
     virtual HRESULT GetRenderTargetData(IDirect3DSurface9* pRenderTarget,
                                         IDirect3DSurface9* pDestSurface) = 0;
+    // Copies a rectangle of a system-memory surface (null: all of it) into a
+    // level of a render target at pDestPoint (null: the top left), without
+    // drawing: how pixels made on the processor reach a target.
+    virtual HRESULT UpdateSurface(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
+                                  IDirect3DSurface9* pDestinationSurface, const POINT* pDestPoint) = 0;
 };
 
 class IDirect3D9 : public IUnknown {

@@ -1,5 +1,6 @@
 // The layer's own decoder thread: keeps every playing channel's queue filled
-// ahead of the mixer, so music is decoded while it plays, never in advance.
+// ahead of the mixer, so music is decoded while it plays, never in advance;
+// a follower's queue is filled while it waits, so it can start at once.
 #pragma once
 
 #include <condition_variable>

@@ -311,12 +311,14 @@ void Mixer::jobsToFill(std::vector<std::shared_ptr<PlayJob>>* jobs, int wantFram
 {
     jobs->clear();
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const Slot& slot : slots_) {
-        if (!slot.live || slot.ended || !slot.job || slot.job->decodedAll)
-            continue;
-        if (slot.job->queue.space() >= wantFrames)
-            jobs->push_back(slot.job);
-    }
+    // Channels that sound first: a follower has until its leader's end.
+    for (bool followers : {false, true})
+        for (const Slot& slot : slots_) {
+            if (!slot.live || slot.waiting != followers || slot.ended || !slot.job || slot.job->decodedAll)
+                continue;
+            if (slot.job->queue.space() >= wantFrames)
+                jobs->push_back(slot.job);
+        }
 }
 
 void Mixer::deliver(PlayJob& job, const float* frames, int count, bool decodedAll)

@@ -88,7 +88,8 @@ public:
     // Frees the channel of an event that still stands.
     void releaseEnded(const EndEvent& event);
 
-    // Jobs that want more frames, and the decoder thread's delivery.
+    // Jobs that want more frames, those of sounding channels first, and the
+    // decoder thread's delivery.
     void jobsToFill(std::vector<std::shared_ptr<PlayJob>>* jobs, int wantFrames);
     void deliver(PlayJob& job, const float* frames, int count, bool decodedAll);
 

@@ -354,3 +354,169 @@ TEST_F(SpectrumStripTest, HiddenFramesLeaveTheSamePixelsAsPaintedOnes)
         effect->destroy();
     painted.destroy();
 }
+
+namespace {
+
+// The strip as the device itself paints it: each frame's 64 one-pixel
+// points with the palette, then the fade band's quads blended over, drawn
+// into a target of the strip's size. The effect paints on the processor and
+// must leave exactly these pixels.
+class DevicePaintedStrip {
+public:
+    DevicePaintedStrip(IDirect3DDevice9* onDevice, const std::vector<BYTE>& palettePicture,
+                       const std::vector<BYTE>& bandPicture)
+        : device(onDevice)
+    {
+        D3DXCreateTextureFromFileInMemory(device, palettePicture.data(),
+                                          static_cast<UINT>(palettePicture.size()), &palette);
+        D3DXCreateTextureFromFileInMemory(device, bandPicture.data(), static_cast<UINT>(bandPicture.size()),
+                                          &band);
+        device->CreateTexture(SpectrumStripEffect::Width, SpectrumStripEffect::Height, 1,
+                              D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr);
+        target->GetSurfaceLevel(0, &surface);
+    }
+
+    ~DevicePaintedStrip()
+    {
+        surface->Release();
+        target->Release();
+        band->Release();
+        palette->Release();
+    }
+
+    // One frame: the cursor's column from the two spectra, and its band.
+    void paint(float cursor, const float* left, const float* right)
+    {
+        IDirect3DSurface9* saved = nullptr;
+        device->GetRenderTarget(0, &saved);
+        device->SetRenderTarget(0, surface);
+        std::vector<ScreenVertex> points;
+        for (int row = 0; row < SpectrumStripEffect::Height; ++row) {
+            const int pair = row < 32 ? 31 - row : row - 32;
+            const float* spectrum = row < 32 ? left : right;
+            const auto level = static_cast<float>((spectrum[2 * pair] + spectrum[2 * pair + 1]) / 2.0);
+            points.push_back(ScreenVertex{cursor, static_cast<float>(row), 1, 1, 0xFFFFFFFF,
+                                          SpectrumStripEffect::paletteCoordinate(level), 0});
+        }
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->SetTexture(0, palette);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        device->SetFVF(ScreenVertexFVF);
+        device->DrawPrimitiveUP(D3DPT_POINTLIST, static_cast<UINT>(points.size()), points.data(),
+                                sizeof(ScreenVertex));
+
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetTexture(0, band);
+        // The band's 128 columns after the cursor; past column 499 its rest
+        // goes on from column 18, one column wider.
+        drawBand(cursor + 1, cursor + 129);
+        if (cursor > 370) {
+            const float k = cursor - 370;
+            drawBand(k - 111, 18 + k);
+        }
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->SetRenderTarget(0, saved);
+        saved->Release();
+    }
+
+    IDirect3DSurface9* surface = nullptr;
+
+private:
+    void drawBand(float left, float right)
+    {
+        const float bottom = SpectrumStripEffect::Height;
+        const ScreenVertex corners[] = {{left, 0, 1, 1, 0xFFFFFFFF, 0, 0},
+                                        {right, 0, 1, 1, 0xFFFFFFFF, 1, 0},
+                                        {left, bottom, 1, 1, 0xFFFFFFFF, 0, 1},
+                                        {right, bottom, 1, 1, 0xFFFFFFFF, 1, 1}};
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(ScreenVertex));
+    }
+
+    IDirect3DDevice9* device;
+    IDirect3DTexture9* palette = nullptr;
+    IDirect3DTexture9* band = nullptr;
+    IDirect3DTexture9* target = nullptr;
+};
+
+} // namespace
+
+// The strip painted on the processor holds, frame after frame, exactly the
+// pixels the device's own points and quads leave: over more than two laps
+// (the fade band's wrap, the columns it alone reaches settling), with the
+// pack's pictures and with a band whose texels run through every alpha and
+// many colours, under spectra from silence to past full scale.
+//
+// One known difference: in the band's wrapped part, 129 columns for 128
+// texels, the second column's centre lies at 0.992 of the first texel, and
+// Mesa's software rasteriser samples the second texel there in 14 of the 129
+// frames whose band wraps; the processor takes the first, as the coordinates
+// say (and as a rasteriser that samples exactly does). That column is one of
+// the strip's first 20. With the pack's band such a pixel comes out at most
+// one level apart in a colour channel (and with another alpha, which the
+// strip is never shown with) until the band's opaque first texel covers it
+// again. So with the pack's band the colours of columns 0 to 19 are compared
+// within one level and every other column exactly; the other band repeats
+// its first texel column and is compared whole.
+TEST_F(SpectrumStripTest, PaintedOnTheProcessorAsTheDevicePaints)
+{
+    const std::vector<BYTE> pack =
+        readFile(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/data/blend.dds");
+    const std::vector<BYTE> everyAlpha = ddsOf(imageOf(128, 64, [](int column, int y) {
+        const int x = column == 1 ? 0 : column;
+        const auto alpha = static_cast<std::uint32_t>((x * 2 + y * 37) & 0xFF);
+        return alpha << 24 | static_cast<std::uint32_t>(x * 7919 + y * 104729) * 2654435761u >> 8;
+    }));
+    const std::vector<BYTE> palettePicture =
+        readFile(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/data/paleta.png");
+    std::uint32_t seed = 777;
+    auto nextLevel = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        // Mostly spread over the palette; now and then silence or past full scale.
+        const std::uint32_t kind = seed >> 28;
+        if (kind == 0)
+            return 0.0f;
+        if (kind == 1)
+            return 1.0f + static_cast<float>(seed & 0xFFFF) / 16384.0f;
+        return static_cast<float>(std::pow(10.0, -6.0 * (seed >> 8 & 0xFFFF) / 65536.0));
+    };
+    for (const auto* bandPicture : {&pack, &everyAlpha}) {
+        SCOPED_TRACE(bandPicture == &pack ? "the pack's band" : "a band of every alpha");
+        const int loose = bandPicture == &pack ? 20 : 0; // columns compared within one level
+        pictures->replace(u"data/blend.dds", *bandPicture);
+        SpectrumStripEffect effect(&audio);
+        ASSERT_EQ(effect.create(), S_OK);
+        DevicePaintedStrip reference(device_, palettePicture, *bandPicture);
+        for (int frame = 0; frame < 2 * StripBacklog::Lap + 40; ++frame) {
+            for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
+                audio.spectrumLeft[k] = nextLevel();
+                audio.spectrumRight[k] = nextLevel();
+            }
+            effect.update(0.0);
+            reference.paint(effect.cursorColumn(), audio.spectrumLeft, audio.spectrumRight);
+            if (frame % 7 != 0 && frame < 2 * StripBacklog::Lap)
+                continue; // every seventh frame, then every frame of the last stretch
+            const Image got = readStripOf(effect);
+            const Image expected = readSurface(reference.surface);
+            ASSERT_EQ(got.width, expected.width);
+            int differing = 0, firstX = -1, firstY = -1;
+            for (int y = 0; y < got.height; ++y)
+                for (int x = 0; x < got.width; ++x)
+                    if ((x < loose ? !rgbMatch(got.at(x, y), expected.at(x, y), 1)
+                                   : got.at(x, y) != expected.at(x, y)) &&
+                        differing++ == 0) {
+                        firstX = x;
+                        firstY = y;
+                    }
+            ASSERT_EQ(differing, 0) << "frame " << frame << ", first at (" << firstX << ", " << firstY
+                                    << "): " << std::hex << got.at(firstX, firstY) << " instead of "
+                                    << expected.at(firstX, firstY);
+        }
+        effect.destroy();
+    }
+}

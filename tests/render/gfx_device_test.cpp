@@ -231,6 +231,49 @@ TEST_F(GfxDevice, TheScissorRectangleClipsDrawsAndClearsUntilTheTargetChanges)
     EXPECT_EQ(0xFF0000FFu, readTarget().at(5, 505));
 }
 
+// A rectangle of a system-memory surface lands at the given point of a
+// target that was never drawn into, and stays there when the target is
+// then drawn into and read back; rectangles that do not fit are refused.
+TEST_F(GfxDevice, UpdateSurfaceCopiesARectangleIntoATarget)
+{
+    IDirect3DTexture9* target = nullptr;
+    IDirect3DSurface9* level = nullptr;
+    IDirect3DSurface9* source = nullptr;
+    ASSERT_EQ(D3D_OK, device_->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                             D3DPOOL_DEFAULT, &target, nullptr));
+    ASSERT_EQ(D3D_OK, target->GetSurfaceLevel(0, &level));
+    ASSERT_EQ(D3D_OK, device_->CreateOffscreenPlainSurface(16, 8, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &source,
+                                                           nullptr));
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(D3D_OK, source->LockRect(&locked, nullptr, 0));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            static_cast<std::uint32_t*>(locked.pBits)[y * 16 + x] = 0x80000000u | (x << 8) | y;
+    source->UnlockRect();
+
+    const RECT rect{2, 1, 5, 3};
+    const POINT at{10, 5};
+    ASSERT_EQ(D3D_OK, device_->UpdateSurface(source, &rect, level, &at));
+    const POINT tooFar{14, 5};
+    EXPECT_EQ(D3DERR_INVALIDCALL, device_->UpdateSurface(source, &rect, level, &tooFar));
+    const RECT outside{10, 0, 17, 2};
+    EXPECT_EQ(D3DERR_INVALIDCALL, device_->UpdateSurface(source, &outside, level, nullptr));
+    EXPECT_EQ(D3DERR_INVALIDCALL, device_->UpdateSurface(level, nullptr, source, nullptr));
+
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    selectDiffuse(device_);
+    drawInto(device_, target, [&] { drawQuad(0, 0, 4, 8, 0xFF0000FF); });
+    const Image copied = readSurface(level);
+    EXPECT_EQ(0x80000201u, copied.at(10, 5));
+    EXPECT_EQ(0x80000402u, copied.at(12, 6));
+    EXPECT_EQ(0x00000000u, copied.at(13, 6));
+    EXPECT_EQ(0x00000000u, copied.at(10, 4));
+    EXPECT_EQ(0xFF0000FFu, copied.at(1, 1));
+    source->Release();
+    level->Release();
+    EXPECT_EQ(0u, target->Release());
+}
+
 TEST_F(GfxDevice, ATargetSampledBeforeItWasDrawnReadsTransparentBlack)
 {
     IDirect3DTexture9* target = nullptr;

@@ -65,6 +65,31 @@ TEST_F(PlayerOnToneAlbum, PlaysAsOneUnbrokenToneWithEveryLineAndNotificationInIt
     EXPECT_GT(flaws.lowestLevel, 0.45);
 }
 
+// Track 2's file is gone before track 1 starts, so track 3 is readied in its
+// place: track 2 fails at its turn with the lines of today, and track 3
+// follows track 1 without a gap (each track holds whole cycles of the tone).
+TEST_F(PlayerOnToneAlbum, ATrackThatCannotStartIsPassedOverWithoutAGap)
+{
+    fs::rename(trackNames(2, 2)[0], "gone.mp3");
+    player->play();
+    std::vector<float> heard;
+    for (int step = 0; player->currentTrack == 0 && step < 2 * MixRate / UpdateFrames; ++step) {
+        mix(UpdateFrames, &heard);
+        player->update();
+    }
+    mix(MixRate / 2, &heard);
+    EXPECT_EQ(player->currentTrack, 2);
+    EXPECT_EQ(log.take(),
+              (std::vector<std::string>{"Playback: entered Playing", "Playback: Stream End Callback",
+                                        "Playback: [Playing] EventNext", "Playback: idx = 1, File not found.",
+                                        "Playback: Stream End Callback", "Playback: [Playing] EventNext"}));
+    const ToneFlaws flaws = toneFlaws(heard, TonePeriod);
+    EXPECT_GT(flaws.cycles, ToneHz);
+    EXPECT_LE(flaws.longestQuietRun, 1);
+    EXPECT_LT(flaws.largestShift, 0.05) << "at frame " << flaws.worstCycleFrame;
+    EXPECT_GT(flaws.lowestLevel, 0.45);
+}
+
 enum class Command { Next, Prev, Stop, Pause };
 
 struct AfterAnUnreportedEnd {

@@ -8,8 +8,29 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace gfx {
+
+namespace {
+
+// The rectangle of a system-memory surface with each pixel repeated as a
+// scale x scale block.
+std::vector<std::uint32_t> scaledPixels(Surface& source, const RECT& rect, LONG scale)
+{
+    const LONG width = (rect.right - rect.left) * scale, height = (rect.bottom - rect.top) * scale;
+    std::vector<std::uint32_t> blocks(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::uint8_t* pixels = source.memoryPixels().data();
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x) {
+            const std::size_t from =
+                static_cast<std::size_t>(rect.top + y / scale) * source.width() + (rect.left + x / scale);
+            std::memcpy(&blocks[static_cast<std::size_t>(y) * width + x], pixels + from * 4, 4);
+        }
+    return blocks;
+}
+
+} // namespace
 
 HRESULT GlDevice::BeginScene()
 {
@@ -153,6 +174,50 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3
     // Row 0 of a target is its top row, as in the surface.
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE,
                  destination->memoryPixels().data());
+    return D3D_OK;
+}
+
+HRESULT GlDevice::UpdateSurface(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
+                                IDirect3DSurface9* pDestinationSurface, const POINT* pDestPoint)
+{
+    auto* source = static_cast<Surface*>(pSourceSurface);
+    auto* destination = static_cast<Surface*>(pDestinationSurface);
+    if (source == nullptr || destination == nullptr || source->texture() != nullptr ||
+        destination->texture() == nullptr || !destination->texture()->isRenderTarget())
+        return D3DERR_INVALIDCALL;
+    const RECT whole{0, 0, static_cast<LONG>(source->width()), static_cast<LONG>(source->height())};
+    const RECT rect = pSourceRect != nullptr ? *pSourceRect : whole;
+    const POINT at = pDestPoint != nullptr ? *pDestPoint : POINT{0, 0};
+    if (rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom ||
+        rect.right > whole.right || rect.bottom > whole.bottom || at.x < 0 || at.y < 0 ||
+        at.x + (rect.right - rect.left) > static_cast<LONG>(destination->width()) ||
+        at.y + (rect.bottom - rect.top) > static_cast<LONG>(destination->height()))
+        return D3DERR_INVALIDCALL;
+    Lock lock(core_->mutex);
+    GlScope scope(core_->context, lock);
+    Texture* texture = destination->texture();
+    // A target's framebuffer clears it when it is made: made first, it
+    // cannot wipe the pixels given here.
+    texture->glFramebuffer();
+    states_.markDirty(kDirtyRaster);
+    glBindTexture(GL_TEXTURE_2D, texture->glTexture()); // draws bind their own texture again
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const auto scale = static_cast<LONG>(texture->pixelScale());
+    const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+    // Row 0 of a target is its top row, as in the surface.
+    if (scale == 1) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(source->width()));
+        const std::uint8_t* first = source->memoryPixels().data() +
+                                    (static_cast<std::size_t>(rect.top) * source->width() + rect.left) * 4;
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(destination->level()), at.x, at.y, width, height,
+                        GL_BGRA, GL_UNSIGNED_BYTE, first);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    } else {
+        // On a target drawn at a scale each pixel given covers its device pixels.
+        const std::vector<std::uint32_t> blocks = scaledPixels(*source, rect, scale);
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(destination->level()), at.x * scale, at.y * scale,
+                        width * scale, height * scale, GL_BGRA, GL_UNSIGNED_BYTE, blocks.data());
+    }
     return D3D_OK;
 }
 
