@@ -67,8 +67,8 @@ std::vector<Vertex> sphereSegments()
         for (WORD index : model.indices) {
             D3DXVECTOR3 p;
             D3DXVec3TransformCoord(&p, &model.positions[index], &clip);
-            segments.push_back(Vertex{(p.x + 1.0f) * 0.5f * kTarget, (1.0f - p.y) * 0.5f * kTarget, 0.5f, 1.0f,
-                                      level << 24 | 0x00AA9B70});
+            segments.push_back(Vertex{(p.x + 1.0f) * 0.5f * kTarget, (1.0f - p.y) * 0.5f * kTarget, 0.5f,
+                                      1.0f, level << 24 | 0x00AA9B70});
         }
     }
     return segments;
@@ -84,8 +84,10 @@ std::vector<Vertex> thinTriangles(const std::vector<Vertex>& segments)
         const float dx = b.x - a.x, dy = b.y - a.y;
         const float length = std::max(1e-6f, std::sqrt(dx * dx + dy * dy));
         const float nx = -dy / length * 0.5f, ny = dx / length * 0.5f;
-        const Vertex a0{a.x + nx, a.y + ny, a.z, a.rhw, a.diffuse}, a1{a.x - nx, a.y - ny, a.z, a.rhw, a.diffuse};
-        const Vertex b0{b.x + nx, b.y + ny, b.z, b.rhw, b.diffuse}, b1{b.x - nx, b.y - ny, b.z, b.rhw, b.diffuse};
+        const Vertex a0{a.x + nx, a.y + ny, a.z, a.rhw, a.diffuse},
+            a1{a.x - nx, a.y - ny, a.z, a.rhw, a.diffuse};
+        const Vertex b0{b.x + nx, b.y + ny, b.z, b.rhw, b.diffuse},
+            b1{b.x - nx, b.y - ny, b.z, b.rhw, b.diffuse};
         triangles.insert(triangles.end(), {a0, a1, b0, b0, a1, b1});
     }
     return triangles;
@@ -129,7 +131,8 @@ public:
         const UINT perCopy = SphereModel::SegmentCount;
         if (kind == Kind::SixLineLists)
             for (int copy = 0; copy < kCopies; ++copy)
-                device_->DrawPrimitiveUP(D3DPT_LINELIST, perCopy, &segments_[copy * perCopy * 2], sizeof(Vertex));
+                device_->DrawPrimitiveUP(D3DPT_LINELIST, perCopy, &segments_[copy * perCopy * 2],
+                                         sizeof(Vertex));
         if (kind == Kind::OneLineList)
             device_->DrawPrimitiveUP(D3DPT_LINELIST, kCopies * perCopy, segments_.data(), sizeof(Vertex));
         if (kind == Kind::Triangles)
@@ -159,7 +162,8 @@ public:
     {
         frame(kind);
         IDirect3DSurface9* copy = nullptr;
-        device_->CreateOffscreenPlainSurface(kTarget, kTarget, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr);
+        device_->CreateOffscreenPlainSurface(kTarget, kTarget, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                             nullptr);
         device_->GetRenderTargetData(targetSurface_, copy);
         D3DLOCKED_RECT locked{};
         copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
@@ -182,7 +186,8 @@ int channelDifference(D3DCOLOR a, D3DCOLOR b)
 {
     int most = 0;
     for (int shift = 0; shift < 32; shift += 8)
-        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        most = std::max(
+            most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     return most;
 }
 
@@ -212,7 +217,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench-lines: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("bench-lines", 0, 0, 512, 512, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window =
+        SDL_CreateWindow("bench-lines", 0, 0, 512, 512, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     HWND__ handle{};
     handle.sdl = window;
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -243,10 +249,11 @@ int main(int argc, char** argv)
             }
         const int measured = frames / 10 * 10;
         auto perFrame = [&](int k) { return seconds[k] * 1000.0 / measured; };
-        std::printf("CPU per frame, %d frames of each: without lines %.3f ms; six line lists (as drawn) %.3f ms "
-                    "(+%.3f); one line list %.3f ms (+%.3f); one list of thin triangles %.3f ms (+%.3f)\n",
-                    measured, perFrame(0), perFrame(1), perFrame(1) - perFrame(0), perFrame(2),
-                    perFrame(2) - perFrame(0), perFrame(3), perFrame(3) - perFrame(0));
+        std::printf(
+            "CPU per frame, %d frames of each: without lines %.3f ms; six line lists (as drawn) %.3f ms "
+            "(+%.3f); one line list %.3f ms (+%.3f); one list of thin triangles %.3f ms (+%.3f)\n",
+            measured, perFrame(0), perFrame(1), perFrame(1) - perFrame(0), perFrame(2),
+            perFrame(2) - perFrame(0), perFrame(3), perFrame(3) - perFrame(0));
         comparePictures(bench);
     }
     device->Release();
