@@ -5,7 +5,7 @@
 
 namespace {
 
-const MediaPlayerIdentity Identity{"lumnika", "Lumnika", "lumnika"};
+const MediaPlayerIdentity Identity{"lumnika", "Lumnika", LUMNIKA_APP_ID};
 constexpr const char* Artist = "Kestrava";
 constexpr const char* Album = "Lumnika";
 

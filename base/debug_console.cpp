@@ -1,11 +1,13 @@
 #include "base/debug_console.h"
 
+#include "base/state_folder.h"
 #include "base/text_encoding.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -85,17 +87,38 @@ std::string DebugConsole::formatTime(const std::tm& time)
     return text;
 }
 
+// The log is the one place errors go, so where it goes instead, or its own
+// failure, is said where a terminal user can see it, once; the program goes
+// on either way.
+bool DebugConsole::openLogFile()
+{
+    file.open(fileName, std::ios::out | std::ios::trunc);
+    if (file.is_open())
+        return true;
+    const int error = errno;
+    // An installed player's folder is read-only: its log goes to the user's
+    // state folder, under the same name.
+    const std::filesystem::path folder = std::filesystem::absolute(fileName).parent_path();
+    const std::filesystem::path stateFolder = makeStateFolder();
+    if (!stateFolder.empty()) {
+        const std::filesystem::path moved = stateFolder / std::filesystem::path(fileName).filename();
+        file.open(moved, std::ios::out | std::ios::trunc);
+        if (file.is_open()) {
+            std::fprintf(stderr, "lumnika: cannot write the log in \"%s\" (%s); it goes to \"%s\"\n",
+                         folder.c_str(), std::strerror(error), moved.c_str());
+            return true;
+        }
+    }
+    std::fprintf(stderr, "lumnika: cannot write the log file \"%s\": %s\n", fileName.c_str(),
+                 std::strerror(error));
+    return false;
+}
+
 void DebugConsole::writeHeader()
 {
     headerWritten = true;
-    file.open(fileName, std::ios::out | std::ios::trunc);
-    if (!file.is_open()) {
-        // The log is the one place errors go, so its own failure is said
-        // where a terminal user can see it, once; the program goes on.
-        std::fprintf(stderr, "lumnika: cannot write the log file \"%s\": %s\n", fileName.c_str(),
-                     std::strerror(errno));
+    if (!openLogFile())
         return;
-    }
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

@@ -1,6 +1,8 @@
 #pragma once
 // The program's log: a file written one whole line at a time, opened by a
-// header at the first line that passes the threshold.
+// header at the first line that passes the threshold. When the file cannot
+// be made where it is named (an installed player's read-only folder), it is
+// made under the same name in the user's state folder (base/state_folder.h).
 
 #include <cstdarg>
 #include <ctime>
@@ -44,6 +46,7 @@ public:
 
 private:
     void writeHeader();
+    bool openLogFile();
 
     std::string fileName;
     std::ofstream file;

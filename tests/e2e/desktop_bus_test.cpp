@@ -99,8 +99,8 @@ TEST_F(PlayerOnTheBus, TellsWhatItIsAndWhatItCanDo)
 {
     start();
     const std::string root = bus.call("org.freedesktop.DBus.Properties.GetAll", "org.mpris.MediaPlayer2");
-    for (const char* entry : {"'Identity': <'Lumnika'>", "'DesktopEntry': <'lumnika'>", "'CanQuit': <true>",
-                              "'CanRaise': <false>", "'HasTrackList': <false>"})
+    for (const char* entry : {"'Identity': <'Lumnika'>", "'DesktopEntry': <'" LUMNIKA_APP_ID "'>",
+                              "'CanQuit': <true>", "'CanRaise': <false>", "'HasTrackList': <false>"})
         EXPECT_NE(root.find(entry), std::string::npos) << entry << " in " << root;
     const std::string playerProperties =
         bus.call("org.freedesktop.DBus.Properties.GetAll", "org.mpris.MediaPlayer2.Player");

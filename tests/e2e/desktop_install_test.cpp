@@ -81,7 +81,7 @@ TEST_F(InstalledPlayer, PutsEachFileWhereTheDesktopLooks)
                   std::make_pair(size, size))
             << dimensions;
     }
-    const std::filesystem::path entry = prefix / "share/applications/lumnika.desktop";
+    const std::filesystem::path entry = prefix / "share/applications/" LUMNIKA_APP_ID ".desktop";
     EXPECT_EQ(e2e::capture("desktop-file-validate '" + entry.string() + "' 2>&1 && echo valid"), "valid\n");
     auto keys = entryKeys(entry);
     EXPECT_EQ(keys["Exec"], "\"" + (prefix / "bin/lumnika").string() + "\"");
@@ -94,7 +94,7 @@ TEST_F(InstalledPlayer, PutsEachFileWhereTheDesktopLooks)
 // once, with no prompt.
 TEST_F(InstalledPlayer, TheEntrysCommandFindsThePackAndARememberedAlbumPlaysWithoutAPrompt)
 {
-    auto keys = entryKeys(prefix / "share/applications/lumnika.desktop");
+    auto keys = entryKeys(prefix / "share/applications/" LUMNIKA_APP_ID ".desktop");
     std::string program = keys["Exec"];
     ASSERT_GE(program.size(), 2u);
     program = program.substr(1, program.size() - 2); // the quotes

@@ -296,6 +296,7 @@ void Player::start()
     set.emplace("LSAN_OPTIONS", "suppressions=" + std::string(LUMNIKA_SOURCE_DIR) + "/tests/lsan.supp");
     // Neither the user's configuration nor the desktop's session bus.
     set.emplace("XDG_CONFIG_HOME", (folder / "config").string());
+    set.emplace("XDG_STATE_HOME", (folder / "state").string());
     set.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-session-bus").string());
     // Nor the desktop's pixel scale and pointer size: the test's own X
     // server says what they are, unless the test sets them.

@@ -14,10 +14,11 @@
 //
 // The player runs in a fresh temporary folder with SDL's disk audio driver
 // (the mix goes to workDir()/audio.raw), its user configuration in
-// workDir()/config and, unless the test gives it one, no session bus to
-// reach (tests/e2e/session_bus.h makes one). Every wait has a generous
-// bound, so a hung player fails the test instead of blocking the suite; a
-// player still running at the end is killed. Needs the helper
+// workDir()/config, its state folder in workDir()/state and, unless the
+// test gives it one, no session bus to reach (tests/e2e/session_bus.h makes
+// one). Every wait has a generous bound, so a hung player fails the test
+// instead of blocking the suite; a player still running at the end is
+// killed. Needs the helper
 // x11-close-request, built by tests/e2e/shell.cmake, for requestClose.
 
 #include <chrono>

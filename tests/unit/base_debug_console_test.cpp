@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -221,10 +222,33 @@ TEST(ToAnsi, WideTextBecomesUtf8)
 
 } // namespace
 
-// A log that cannot be written says so once on standard error, naming the
-// file and the reason, and the program goes on.
+namespace {
+
+// An environment variable set (or removed, for null) for one scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* variable, const char* value) : name(variable)
+    {
+        if (const char* old = std::getenv(name))
+            previous = old;
+        value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { previous ? setenv(name, previous->c_str(), 1) : unsetenv(name); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+// A log that cannot be written, with no state folder to fall back on, says
+// so once on standard error, naming the file and the reason, and the
+// program goes on.
 TEST_F(LogFile, UnwritableLogIsReportedOnceOnStandardError)
 {
+    const ScopedVariable noStateHome("XDG_STATE_HOME", nullptr);
+    const ScopedVariable noHome("HOME", nullptr);
     const std::filesystem::path missing = folder / "no such folder" / "coredump";
     DebugConsole console(missing.string());
     console.setLevel(DebugConsole::LevelInfo);
@@ -239,3 +263,55 @@ TEST_F(LogFile, UnwritableLogIsReportedOnceOnStandardError)
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
+
+// When the log's folder cannot be written, the whole log goes to the state
+// folder under the same name, which is made private to the user, and
+// standard error says once where it is.
+TEST_F(LogFile, UnwritableFolderMovesTheLogToTheStateFolder)
+{
+    struct Case {
+        const char* stateHome; // relative to the test's folder when it starts with no '/'
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/state", "/home", "state/lumnika/coredump"},
+        {nullptr, "/home", "home/.local/state/lumnika/coredump"},
+        {"relative/state", "/home", "home/.local/state/lumnika/coredump"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const std::string stateHome = c.stateHome && c.stateHome[0] == '/' ? folder.string() + c.stateHome
+                                      : c.stateHome                        ? c.stateHome
+                                                                           : "";
+        const ScopedVariable state("XDG_STATE_HOME", c.stateHome ? stateHome.c_str() : nullptr);
+        const std::string home = folder.string() + c.home;
+        const ScopedVariable homeVariable("HOME", home.c_str());
+        // A folder that is not there cannot be written, by root either.
+        const std::filesystem::path unwritable = folder / "no such folder" / "coredump";
+
+        testing::internal::CaptureStderr();
+        {
+            DebugConsole console(unwritable.string());
+            console.setLevel(DebugConsole::LevelInfo);
+            console.info("Window: timeline started");
+            console.error("Kestrava: D3D(%s)", "D3DERR_NOTAVAILABLE");
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        path = folder / c.expected;
+        const auto log = lines();
+        ASSERT_EQ(log.size(), 8u);
+        EXPECT_EQ(log[1], "     Dravik debug console");
+        EXPECT_EQ(log[6], "  -  Window: timeline started");
+        EXPECT_EQ(log[7], " !!! Kestrava: D3D(D3DERR_NOTAVAILABLE)");
+        const auto mode = std::filesystem::status(path.parent_path()).permissions();
+        EXPECT_EQ(mode & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("\"" + path.string() + "\""), std::string::npos) << said;
+        std::filesystem::remove_all(folder / "state");
+        std::filesystem::remove_all(folder / "home");
+    }
+}
+
+} // namespace
