@@ -1,5 +1,6 @@
 #include "app/player_window.h"
 
+#include "app/display_scale.h"
 #include "app/player_commands.h"
 #include "app/pointer_zones.h"
 #include "app/window_outline.h"
@@ -13,11 +14,13 @@
 #include "effects/visualiser_effect.h"
 #include "panel/control_panel.h"
 #include "platform/media/media_bus.h"
+#include "platform/win/desktop_scale.h"
 #include "resources/resource_ids.h"
 
 namespace {
 
 constexpr float LogoEnd = 9.9f;
+constexpr int CursorSize = 32; // the cursors' art
 
 } // namespace
 
@@ -69,6 +72,15 @@ void PlayerWindow::loadCursors()
     HINSTANCE program = GetModuleHandleW(nullptr);
     arrowCursor = LoadCursorW(program, MAKEINTRESOURCEW(IDC_ARROW_CURSOR));
     handCursor = LoadCursorW(program, MAKEINTRESOURCEW(IDC_HAND_CURSOR));
+    // At scale 2 the cursors grow with the desktop's own pointer.
+    if (pixelScale > 1 && desktopCursorSize() >= LargeCursorSize) {
+        const int size = CursorSize * pixelScale;
+        if (HANDLE arrow =
+                LoadImageW(program, MAKEINTRESOURCEW(IDC_ARROW_CURSOR), IMAGE_CURSOR, size, size, 0))
+            arrowCursor = static_cast<HCURSOR>(arrow);
+        if (HANDLE hand = LoadImageW(program, MAKEINTRESOURCEW(IDC_HAND_CURSOR), IMAGE_CURSOR, size, size, 0))
+            handCursor = static_cast<HCURSOR>(hand);
+    }
 }
 
 void PlayerWindow::scheduleEffect(Effect* effect, float start, float end)
@@ -98,7 +110,7 @@ void PlayerWindow::createPanel()
 HRESULT PlayerWindow::createOutline()
 {
     Stream* mask = ResourceManager::instance()->open(u"vqrn/tolek407.wuz");
-    const HRESULT result = cutWindowToMask(hwnd, mask);
+    const HRESULT result = cutWindowToMask(hwnd, mask, pixelScale);
     delete mask;
     return result;
 }
@@ -143,11 +155,14 @@ LRESULT PlayerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         SetCursor(handCursor); // the base starts the drag
         break;
     case WM_MOUSEMOVE: {
-        const PointerPosition point = pointerPositionOf(lParam);
+        const PointerPosition point = pointerPositionOf(playerPixelsOf(lParam, pixelScale));
         onPointerMove(point.x, point.y);
         return 0;
     }
     case WM_LBUTTONDOWN: {
+        // The zones and the base see the player's pixels; the drag itself
+        // follows the pointer on the screen.
+        lParam = playerPixelsOf(lParam, pixelScale);
         const PointerPosition point = pointerPositionOf(lParam);
         if (onButtonClick(point.x, point.y))
             return 0;

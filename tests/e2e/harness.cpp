@@ -300,7 +300,9 @@ void Player::start()
     set.emplace("HOME", (folder / "home").string());
     set.emplace("XDG_STATE_HOME", (folder / "state").string());
     set.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-session-bus").string());
-    std::vector<std::string> removed{"XAUTHORITY", "WAYLAND_DISPLAY"};
+    // Nor the desktop's pixel scale and pointer size: the test's own X
+    // server says what they are, unless the test sets them.
+    std::vector<std::string> removed{"XAUTHORITY", "WAYLAND_DISPLAY", "GDK_SCALE", "XCURSOR_SIZE"};
     if (options.display != nullptr)
         set["DISPLAY"] = options.display->name();
     else
