@@ -1,5 +1,6 @@
 #include "app/player_window.h"
 
+#include "app/display_scale.h"
 #include "app/player_commands.h"
 #include "app/pointer_zones.h"
 #include "app/window_outline.h"
@@ -14,11 +15,13 @@
 #include "effects/visualiser_effect.h"
 #include "panel/control_panel.h"
 #include "platform/media/media_bus.h"
+#include "platform/win/desktop_scale.h"
 #include "resources/resource_ids.h"
 
 namespace {
 
 constexpr float LogoEnd = 9.9f;
+constexpr int CursorSize = 32; // the cursors' art
 
 } // namespace
 
@@ -92,6 +95,15 @@ void PlayerWindow::loadCursors()
     HINSTANCE program = GetModuleHandleW(nullptr);
     arrowCursor = LoadCursorW(program, MAKEINTRESOURCEW(IDC_ARROW_CURSOR));
     handCursor = LoadCursorW(program, MAKEINTRESOURCEW(IDC_HAND_CURSOR));
+    // At scale 2 the cursors grow with the desktop's own pointer.
+    if (pixelScale > 1 && desktopCursorSize() >= LargeCursorSize) {
+        const int size = CursorSize * pixelScale;
+        if (HANDLE arrow =
+                LoadImageW(program, MAKEINTRESOURCEW(IDC_ARROW_CURSOR), IMAGE_CURSOR, size, size, 0))
+            arrowCursor = static_cast<HCURSOR>(arrow);
+        if (HANDLE hand = LoadImageW(program, MAKEINTRESOURCEW(IDC_HAND_CURSOR), IMAGE_CURSOR, size, size, 0))
+            handCursor = static_cast<HCURSOR>(hand);
+    }
 }
 
 void PlayerWindow::scheduleEffect(std::unique_ptr<Effect> effect, float start, float end)
@@ -120,7 +132,7 @@ void PlayerWindow::createPanel()
 HRESULT PlayerWindow::createOutline()
 {
     const std::unique_ptr<Stream> mask(ResourceManager::instance()->open(u"vqrn/tolek407.wuz"));
-    return cutWindowToMask(hwnd, mask.get());
+    return cutWindowToMask(hwnd, mask.get(), pixelScale);
 }
 
 // Runs before the frame's scene begins: effects may draw into targets of
@@ -163,11 +175,14 @@ LRESULT PlayerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         SetCursor(handCursor); // the base starts the drag
         break;
     case WM_MOUSEMOVE: {
-        const PointerPosition point = pointerPositionOf(lParam);
+        const PointerPosition point = pointerPositionOf(playerPixelsOf(lParam, pixelScale));
         onPointerMove(point.x, point.y);
         return 0;
     }
     case WM_LBUTTONDOWN: {
+        // The zones and the base see the player's pixels; the drag itself
+        // follows the pointer on the screen.
+        lParam = playerPixelsOf(lParam, pixelScale);
         const PointerPosition point = pointerPositionOf(lParam);
         if (onButtonClick(point.x, point.y))
             return 0;

@@ -96,10 +96,11 @@ void EffectProgram::retire(DeviceCore& core)
 }
 
 void EffectProgram::bind(const std::vector<EffectParameter>& parameters,
-                         const std::vector<EffectParameterValue>& values, const D3DVIEWPORT9& viewport) const
+                         const std::vector<EffectParameterValue>& values,
+                         const TargetPlacement& placement) const
 {
     glUseProgram(program_);
-    uploadTargetConventions(conventions_, viewport);
+    uploadTargetConventions(conventions_, placement);
     GLuint unit = 0;
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         const GLint location = locations_[i];

@@ -223,10 +223,10 @@ bool GlEffect::prepare()
     return made;
 }
 
-void GlEffect::bind(const D3DVIEWPORT9& viewport)
+void GlEffect::bind(const TargetPlacement& placement)
 {
     if (activePass_ >= 0)
-        programs_[static_cast<std::size_t>(activePass_)].bind(description_.parameters, values_, viewport);
+        programs_[static_cast<std::size_t>(activePass_)].bind(description_.parameters, values_, placement);
 }
 
 } // namespace gfx
