@@ -5,7 +5,6 @@
 // absolute folder path ending in "/".
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 // Where the folder is kept; empty when there is no configuration folder to
@@ -16,21 +15,6 @@ std::filesystem::path albumFolderMemoryFile();
 // kept is not an absolute path. At most 4096 bytes of a regular file are
 // read; anything else there (a named pipe, a device) is not read at all.
 std::string recallAlbumFolder();
-
-// The remembered folder as read at the first asking, so that the searches of
-// one run read the file once and all see the same folder.
-class RecalledAlbumFolder {
-public:
-    const std::string& folder()
-    {
-        if (!kept)
-            kept = recallAlbumFolder();
-        return *kept;
-    }
-
-private:
-    std::optional<std::string> kept;
-};
 
 // Keeps the folder for the next run. The file is replaced whole (written
 // aside, then renamed over), so a reader never sees half of it. False, with

@@ -57,7 +57,9 @@ HRESULT AudioPlayer::init(HWND owner)
         return E_FAIL;
     DebugConsole::instance().info("Window: fmod inited");
 
-    if (FAILED(openTracks(owner)))
+    const HRESULT opened = openTracks(owner);
+    locator.reset();
+    if (FAILED(opened))
         return E_FAIL;
     currentTrack = 0;
     machine->initiate();
@@ -66,17 +68,19 @@ HRESULT AudioPlayer::init(HWND owner)
 
 void AudioPlayer::prefetchTracks()
 {
-    const TrackLocator locator(dialogs, nullptr, recalledFolder);
-    sound::prefetchStreams(locator.pathsKnownWithoutAsking());
+    locator = std::make_unique<TrackLocator>(dialogs, nullptr);
+    sound::prefetchStreams(locator->pathsKnownWithoutAsking());
 }
 
 HRESULT AudioPlayer::openTracks(HWND owner)
 {
-    TrackLocator locator(dialogs, owner, recalledFolder);
+    if (!locator)
+        locator = std::make_unique<TrackLocator>(dialogs, owner);
+    locator->setOwner(owner);
     for (int track = 0; track < TrackCount; ++track) {
         const TrackRow& row = trackTable[track];
         std::string path;
-        if (!locator.locate(track, path))
+        if (!locator->locate(track, path))
             return E_FAIL;
         FMOD::Sound* sound = nullptr;
         FMOD_RESULT result = system->createStream(path.c_str(), FMOD_SOFTWARE, nullptr, &sound);
@@ -86,6 +90,8 @@ HRESULT AudioPlayer::openTracks(HWND owner)
             return E_FAIL;
         }
         DebugConsole::instance().info("Playback: %s loaded", row.fileName);
+        if (path.substr(path.rfind('/') + 1) != row.fileName)
+            DebugConsole::instance().info("Playback: %s is the file %s", row.fileName, path.c_str());
         sound->setUserData(nullptr);
         sounds.push_back(sound);
         trackInfos.push_back(new TrackInfo{row.title, row.credit});

@@ -4,10 +4,10 @@
 // visuals follow and the master volume. Lives as PlayerShell::audio; all of its
 // operations run on the UI thread, under RenderMutex once frames are drawn.
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "audio/album_folder_memory.h"
 #include "audio/playback_observer.h"
 #include "audio/track_info.h"
 #include "platform/sound/fmod.h"
@@ -15,6 +15,7 @@
 #include "platform/win/win_types.h"
 
 struct Playback;
+class TrackLocator;
 
 class AudioPlayer {
 public:
@@ -102,8 +103,8 @@ private:
     template <class Event> void command();
 
     Dialogs& dialogs;
-    // Read once, for the read-ahead and the search alike.
-    RecalledAlbumFolder recalledFolder;
+    // Made by prefetchTracks, so that init does not search again.
+    std::unique_ptr<TrackLocator> locator;
     std::vector<PlaybackObserver*> observers;
     // The channel readied to follow the current track's, or null; it may be
     // stale once its leader was stopped.

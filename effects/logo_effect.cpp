@@ -1,10 +1,7 @@
 #include "effects/logo_effect.h"
 
-#include "archive/resource_manager.h"
 #include "base/device_pointer.h"
 #include "effects/pack_pictures.h"
-
-#include <memory>
 
 namespace {
 
@@ -22,20 +19,14 @@ constexpr BYTE HoldAlpha = 207;
 // of a (half a second).
 constexpr float DissolveStretch[3] = {100, 200, 75};
 
-const char16_t* const SharpPicture = u"data/logo512.dds";
-const char16_t* const BlurredPicture = u"data/logo512blur.dds";
-
 } // namespace
 
 int LogoEffect::create()
 {
-    // Both pictures are asked for, the sharp one first, before either is loaded.
-    const std::unique_ptr<Stream> sharp(ResourceManager::instance()->open(SharpPicture));
-    const std::unique_ptr<Stream> blurred(ResourceManager::instance()->open(BlurredPicture));
-    loadPackQuad(quads[0], blurred.get(), BlurredPicture, "LogoEffect", Left, Top, Width, Height);
+    loadPackQuad(quads[0], u"data/logo512blur.dds", "LogoEffect", Left, Top, Width, Height);
     for (int i = 1; i < BlurredCopies; ++i)
         quads[i].createQuad(Left, Top, Width, Height);
-    loadPackQuad(quads[Sharp], sharp.get(), SharpPicture, "LogoEffect", Left, Top, Width, Height);
+    loadPackQuad(quads[Sharp], u"data/logo512.dds", "LogoEffect", Left, Top, Width, Height);
     return S_OK;
 }
 
@@ -117,11 +108,6 @@ int LogoEffect::render()
         break;
     default: break;
     }
-
-    // Alpha blending stays on and the colour still selects the texture: the
-    // effects drawn later set what they need.
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     return S_OK;
 }
 

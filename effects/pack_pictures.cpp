@@ -22,36 +22,42 @@ void reportUnusable(const char* owner, const char16_t* path, bool found)
 
 } // namespace
 
+PackPicture pictureFromStream(Stream* picture)
+{
+    PackPicture result;
+    result.inPack = picture != nullptr;
+    if (picture == nullptr || picture->data() == nullptr)
+        return result;
+    result.result =
+        D3DXCreateTextureFromFileInMemory(gDevice, picture->data(), picture->size(), result.texture.put());
+    if (FAILED(result.result))
+        result.texture.reset();
+    return result;
+}
+
+PackPicture loadPackPicture(const char16_t* path)
+{
+    const std::unique_ptr<Stream> picture(ResourceManager::instance()->open(path));
+    return pictureFromStream(picture.get());
+}
+
 bool loadPackQuad(QuadImage& quad, const char16_t* path, const char* owner, float x, float y, float width,
                   float height)
 {
-    const std::unique_ptr<Stream> picture(ResourceManager::instance()->open(path));
-    return loadPackQuad(quad, picture.get(), path, owner, x, y, width, height);
-}
-
-IDirect3DTexture9* loadPackTexture(const char16_t* path, const char* owner)
-{
-    const std::unique_ptr<Stream> picture(ResourceManager::instance()->open(path));
-    return loadPackTexture(picture.get(), path, owner);
-}
-
-bool loadPackQuad(QuadImage& quad, Stream* picture, const char16_t* path, const char* owner, float x, float y,
-                  float width, float height)
-{
-    quad.loadFromStream(picture, x, y, width, height);
+    if (FAILED(quad.createQuad(x, y, width, height)))
+        return false;
+    const PackPicture picture = loadPackPicture(path);
+    quad.setTexture(picture.texture);
     if (quad.hasTexture())
         return true;
-    reportUnusable(owner, path, picture != nullptr);
+    reportUnusable(owner, path, picture.inPack);
     return false;
 }
 
-IDirect3DTexture9* loadPackTexture(Stream* picture, const char16_t* path, const char* owner)
+gfx::Ref<IDirect3DTexture9> loadPackTexture(const char16_t* path, const char* owner)
 {
-    IDirect3DTexture9* texture = nullptr;
-    if (picture == nullptr || picture->data() == nullptr ||
-        FAILED(D3DXCreateTextureFromFileInMemory(gDevice, picture->data(), picture->size(), &texture)))
-        texture = nullptr;
-    if (texture == nullptr)
-        reportUnusable(owner, path, picture != nullptr);
-    return texture;
+    PackPicture picture = loadPackPicture(path);
+    if (!picture.texture)
+        reportUnusable(owner, path, picture.inPack);
+    return picture.texture;
 }

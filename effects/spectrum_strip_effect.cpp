@@ -1,6 +1,5 @@
 #include "effects/spectrum_strip_effect.h"
 
-#include "archive/resource_manager.h"
 #include "audio/audio_player.h"
 #include "base/debug_console.h"
 #include "base/device_pointer.h"
@@ -8,13 +7,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 
 namespace {
 
 constexpr BYTE ShowAlpha = 224;
-const char16_t* const FadePicture = u"data/blend.dds";
-const char16_t* const PalettePicture = u"data/paleta.png";
 
 // Each half of a column is 32 rows, one per bin pair.
 static_assert(2 * SpectrumStripEffect::HalfHeight == AudioPlayer::SpectrumSize);
@@ -72,10 +68,7 @@ float SpectrumStripEffect::paletteCoordinate(float level)
 
 int SpectrumStripEffect::create()
 {
-    // Both pictures are asked for, the fade band first, before either is used.
-    const std::unique_ptr<Stream> fade(ResourceManager::instance()->open(FadePicture));
-    const std::unique_ptr<Stream> colours(ResourceManager::instance()->open(PalettePicture));
-    IDirect3DTexture9* palette = loadPackTexture(colours.get(), PalettePicture, "SpectrumStripEffect");
+    const gfx::Ref<IDirect3DTexture9> palette = loadPackTexture(u"data/paleta.png", "SpectrumStripEffect");
     if (FAILED(gDevice->CreateTexture(Width, Height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
                                       D3DPOOL_DEFAULT, &strip, nullptr)) ||
         FAILED(gDevice->CreateOffscreenPlainSurface(Width, Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
@@ -87,9 +80,8 @@ int SpectrumStripEffect::create()
     stripQuad.createQuad(0, Top, Width, Height);
     stripQuad.applyAlpha(ShowAlpha);
     // Its corners follow the band as it is painted.
-    loadPackQuad(fadeQuad, fade.get(), FadePicture, "SpectrumStripEffect", 0, Top, FadeBandWidth, Height);
-    readPictures(palette);
-    releaseAndClear(palette);
+    loadPackQuad(fadeQuad, u"data/blend.dds", "SpectrumStripEffect", 0, Top, FadeBandWidth, Height);
+    readPictures(palette.get());
     // Transparent black, once: from then on the strip only accumulates.
     canvas.markAllChanged();
     uploadChanges();
@@ -216,8 +208,7 @@ int SpectrumStripEffect::bandSpans(float column, BandSpan* spans) const
 bool SpectrumStripEffect::bandWraps(float column) const { return lastColumn - (FadeBandWidth + 1) < column; }
 
 // The whole strip on rows 110 to 173, one texel per pixel, in its own
-// colours at opacity 224/255 whatever its alpha. The blend factors are
-// source alpha and its inverse, as this effect has always left them.
+// colours at opacity 224/255 whatever its alpha.
 int SpectrumStripEffect::render()
 {
     if (!strip)
@@ -231,7 +222,5 @@ int SpectrumStripEffect::render()
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
     stripQuad.draw();
-    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     return S_OK;
 }

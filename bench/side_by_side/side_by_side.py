@@ -15,7 +15,10 @@ at a track change in an album cut from one tone, next to mpg123 decoding
 the same files one after another.
 
     side_by_side.py --build <build folder> [--this-display] [--runs N] [--keep]
-                    [--player <another build's player/lumnika>]
+                    [--player <another build's player/lumnika>] [--scale 1|2]
+
+With --scale 2 the player runs with "--scale 2" (a 1024 x 1024 window) and
+the floor's window is 1024 x 1024 too, its picture still 512 x 512.
 
 Frame times come from present logs (bench-floor's argument, the graphics
 layer's LUMNIKA_GFX_PRESENT_LOG); CPU comes from the kernel's per-thread run
@@ -66,6 +69,17 @@ OPENING_FRAMES = 256  # how much of a track's opening must match the recording
 RATE = 44100
 
 NS = 1_000_000_000
+
+# The player's pixel scale (--scale): None runs it as it starts by itself.
+SCALE = None
+
+
+def window_size():
+    return 512 * (SCALE or 1)
+
+
+def player_command(player_binary):
+    return [str(player_binary)] + (["--scale", str(SCALE)] if SCALE else [])
 
 
 # ---------------------------------------------------------------- processes
@@ -231,7 +245,7 @@ def run_floor(tools, mode, work, env):
     output = work / f"floor-{mode}.out"
     start = time.monotonic_ns()
     with open(output, "w") as out:
-        floor = subprocess.Popen([str(tools / "bench-floor"), mode, str(FLOOR_SECONDS), str(log)],
+        floor = subprocess.Popen([str(tools / "bench-floor"), mode, str(FLOOR_SECONDS), str(log), str(window_size())],
                                  stdout=out, stderr=subprocess.STDOUT, env=env)
     first = wait_for_first_present(log, floor)
     if first is None:
@@ -273,7 +287,7 @@ def run_player(player_binary, build, work, env):
     result = PlayerRun()
     start = time.monotonic_ns()
     with open(work / "player.out", "w") as out:
-        player = subprocess.Popen([str(player_binary)], cwd=work, env=player_env,
+        player = subprocess.Popen(player_command(player_binary), cwd=work, env=player_env,
                                   stdout=out, stderr=subprocess.STDOUT)
     try:
         first = wait_for_first_present(log, player)
@@ -465,7 +479,7 @@ def measure_next_clicks(player_binary, work, env, tracks):
     clicks = []
     with RecordingWatch(recording) as watch:
         with open(work / "next-click.out", "w") as out:
-            player = subprocess.Popen([str(player_binary)], cwd=work, env=player_env,
+            player = subprocess.Popen(player_command(player_binary), cwd=work, env=player_env,
                                       stdout=out, stderr=subprocess.STDOUT)
         try:
             first = wait_for_first_present(log, player)
@@ -474,7 +488,7 @@ def measure_next_clicks(player_binary, work, env, tracks):
                 result.note = "the player's window did not appear"
                 return result
             sleep_until(first + int((NEXT_CLICK_FIRST - HOT_ZONE_SETTLE) * NS))
-            xdotool(env, "mousemove", "--window", window[0], *map(str, NEXT_BUTTON))
+            xdotool(env, "mousemove", "--window", window[0], *(str(v * (SCALE or 1)) for v in NEXT_BUTTON))
             for click in range(NEXT_CLICKS):
                 sleep_until(first + int((NEXT_CLICK_FIRST + click * NEXT_CLICK_APART) * NS))
                 xdotool(env, "mousedown", "1")
@@ -757,7 +771,11 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     parser.add_argument("--player", type=Path,
                         help="another build's player to measure (its lumnika.pak beside it), to compare two builds")
+    parser.add_argument("--scale", type=int, choices=(1, 2),
+                        help="run the player at this pixel scale, and the floor at its window size")
     arguments = parser.parse_args()
+    global SCALE
+    SCALE = arguments.scale
     build = arguments.build.resolve()
     player_binary = (arguments.player or build / "player" / "lumnika").resolve()
 
@@ -791,6 +809,7 @@ def main():
                 print(f"machine:  {machine()}")
                 print(f"renderer: {renderer}  (display {display})")
                 print(f"player:   {player_binary}")
+                print(f"window:   {window_size()} x {window_size()} (player and floor)")
             print(f"\n=== run {run + 1} of {arguments.runs}")
             print_figures(*runs[-1])
             print_threads(player, next_clicks, changes)

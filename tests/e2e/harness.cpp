@@ -310,11 +310,15 @@ void Player::start()
     set.emplace("SDL_DISKAUDIOFILE", (folder / "audio.raw").string());
     // Sanitizer builds: leaks inside system libraries are not the player's.
     set.emplace("LSAN_OPTIONS", "suppressions=" + std::string(LUMNIKA_SOURCE_DIR) + "/tests/lsan.supp");
-    // Neither the user's configuration nor the desktop's session bus.
+    // Neither the user's configuration, nor the user's music, nor the
+    // desktop's session bus.
     set.emplace("XDG_CONFIG_HOME", (folder / "config").string());
+    set.emplace("HOME", (folder / "home").string());
     set.emplace("XDG_STATE_HOME", (folder / "state").string());
     set.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-session-bus").string());
-    std::vector<std::string> removed{"XAUTHORITY", "WAYLAND_DISPLAY"};
+    // Nor the desktop's pixel scale and pointer size: the test's own X
+    // server says what they are, unless the test sets them.
+    std::vector<std::string> removed{"XAUTHORITY", "WAYLAND_DISPLAY", "GDK_SCALE", "XCURSOR_SIZE"};
     if (options.display != nullptr)
         set["DISPLAY"] = options.display->name();
     else

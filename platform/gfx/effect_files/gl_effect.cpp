@@ -80,7 +80,7 @@ GlEffect* GlEffect::create(GlDevice& device, EffectDescription description, cons
         for (std::size_t i = 0; i < file.parameters.size() && built; ++i)
             if (file.parameters[i].type == EffectParameterType::Texture)
                 effect->values_[i].sampler = makeEffectSampler(file.parameters[i]);
-        core->shaderCompiler.compiled();
+        core->compilerMemory.compiled();
     }
     if (built)
         return effect;
@@ -224,10 +224,10 @@ bool GlEffect::prepare()
     return made;
 }
 
-void GlEffect::bind(const D3DVIEWPORT9& viewport)
+void GlEffect::bind(const TargetPlacement& placement)
 {
     if (activePass_ >= 0)
-        programs_[static_cast<std::size_t>(activePass_)].bind(description_.parameters, values_, viewport);
+        programs_[static_cast<std::size_t>(activePass_)].bind(description_.parameters, values_, placement);
 }
 
 } // namespace gfx
