@@ -253,9 +253,9 @@ TEST_F(TrackFinding, ADamagedOrUnwritableMemoryOnlyMeansAsking)
 // waiting, and a huge file costs no more than a small one.
 TEST_F(TrackFinding, TheMemoryIsReadFromARegularFileOnlyAndOnlyItsStart)
 {
-    putTracks("album");
+    putTracks("away/album"); // out of the search's reach: only the memory finds it
     const fs::path memory = here() + "/config/lumnika/album-folder";
-    const std::string album = here() + "/album/";
+    const std::string album = here() + "/away/album/";
     const auto huge = [](const fs::path& file, const std::string& start) {
         writeFile(file, start);
         fs::resize_file(file, std::uintmax_t{1} << 30); // the rest reads as zeros, no line end
