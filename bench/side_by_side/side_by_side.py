@@ -222,18 +222,10 @@ def run_loops_floor(build, work, env, track):
         if "playing:" not in output.read_text():
             print(f"side_by_side: bench-floor loops did not play:\n{output.read_text()}")
             return None
-        cover = subprocess.Popen([str(build / "bench" / "bench-cover-window")], env=env,
-                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        try:
-            if cover.stdout.readline().strip() != "mapped":
-                return None
-            time.sleep(COVERED_SETTLE)
-            before = thread_times(floor.pid)
-            time.sleep(COVERED_SECONDS)
-            after = thread_times(floor.pid)
-        finally:
-            cover.stdin.close()
-            cover.wait()
+        times = thread_times_while_covered(build, floor.pid, env)
+        if times is None:
+            return None
+        before, after = times
     finally:
         stop(floor)
     return Stretch("floor: the two loops and a track", [], before, after)
@@ -322,20 +314,29 @@ def memory_of(pid):
     return fields
 
 
-def measure_covered(build, player, env, log, result):
-    """CPU while another window covers the player's, and whether frames come back after."""
+def thread_times_while_covered(build, pid, env):
+    """The process's thread times before and after COVERED_SECONDS under a window
+    that covers the screen, or None when that window could not be shown."""
     cover = subprocess.Popen([str(build / "bench" / "bench-cover-window")], env=env,
                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     try:
         if cover.stdout.readline().strip() != "mapped":
-            return
+            return None
         time.sleep(COVERED_SETTLE)
-        before = thread_times(player.pid)
+        before = thread_times(pid)
         time.sleep(COVERED_SECONDS)
-        after = thread_times(player.pid)
+        return before, thread_times(pid)
     finally:
         cover.stdin.close()
         cover.wait()
+
+
+def measure_covered(build, player, env, log, result):
+    """CPU while another window covers the player's, and whether frames come back after."""
+    times = thread_times_while_covered(build, player.pid, env)
+    if times is None:
+        return
+    before, after = times
     uncovered = time.monotonic_ns()
     time.sleep(UNCOVERED_SETTLE)
     presents = read_presents(log)
