@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -57,7 +58,8 @@ void makeUpSpectrum(AudioPlayer& audio, int frame)
 {
     const float loudness = 0.5f + 0.5f * std::sin(0.05f * static_cast<float>(frame));
     for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
-        const float wave = std::fabs(std::sin(0.3f * static_cast<float>(k) + 0.21f * static_cast<float>(frame)));
+        const float wave =
+            std::fabs(std::sin(0.3f * static_cast<float>(k) + 0.21f * static_cast<float>(frame)));
         audio.spectrumLeft[k] = loudness * 0.25f * wave;
         audio.spectrumRight[k] = loudness * 0.15f * wave;
     }
@@ -99,7 +101,8 @@ int channelDifference(std::uint32_t a, std::uint32_t b)
 {
     int most = 0;
     for (int shift = 0; shift < 32; shift += 8)
-        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        most = std::max(
+            most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     return most;
 }
 
@@ -177,9 +180,12 @@ std::string framePath(const std::string& folder, int frame)
     return folder + name;
 }
 
-// Saves or compares a sequence of frames; false when a saved frame is missing.
+// Saves or compares a sequence of frames; false when a frame cannot be
+// written or read.
 bool sequence(Bench& bench, const std::string& folder, bool save, int frames)
 {
+    if (save)
+        std::filesystem::create_directories(folder);
     long differing = 0, windowDiffering = 0;
     int most = 0, framesDiffering = 0;
     for (int frame = 0; frame < frames; ++frame) {
@@ -187,9 +193,12 @@ bool sequence(Bench& bench, const std::string& folder, bool save, int frames)
         const Pixels pixels = bench.pixels();
         const std::string path = framePath(folder, frame);
         if (save) {
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(pixels.data()),
-                       static_cast<std::streamsize>(pixels.size() * sizeof pixels[0]));
+            std::ofstream file(path, std::ios::binary);
+            if (!file.write(reinterpret_cast<const char*>(pixels.data()),
+                            static_cast<std::streamsize>(pixels.size() * sizeof pixels[0]))) {
+                std::fprintf(stderr, "bench-blur: %s cannot be written\n", path.c_str());
+                return false;
+            }
             continue;
         }
         Pixels saved(pixels.size());
@@ -234,7 +243,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench-blur: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("bench-blur", 0, 0, 512, 512, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window =
+        SDL_CreateWindow("bench-blur", 0, 0, 512, 512, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     HWND__ handle{};
     handle.sdl = window;
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
