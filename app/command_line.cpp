@@ -1,14 +1,44 @@
 #include "app/command_line.h"
 
-std::string commandLineOf(int argc, char** argv)
+#include <iterator>
+
+std::vector<std::string> argumentsOf(int argc, char** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    return arguments;
+}
+
+std::string commandLineOf(const std::vector<std::string>& arguments)
 {
     std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0)
             line += ' ';
-        line += argv[i];
+        line += arguments[i];
     }
     return line;
+}
+
+std::string commandLineOf(int argc, char** argv) { return commandLineOf(argumentsOf(argc, argv)); }
+
+ScaleRequest takeScaleRequest(std::vector<std::string>& arguments)
+{
+    ScaleRequest request;
+    for (auto it = arguments.begin(); it != arguments.end();) {
+        if (*it != "--scale") {
+            ++it;
+            continue;
+        }
+        const auto value = std::next(it);
+        if (value != arguments.end() && (*value == "1" || *value == "2"))
+            request.value = *value == "1" ? 1 : 2;
+        else
+            request.malformed = true;
+        it = arguments.erase(it, value == arguments.end() ? value : std::next(value));
+    }
+    return request;
 }
 
 bool isVerboseSwitch(const std::string& commandLine) { return commandLine == "-d"; }
@@ -16,7 +46,7 @@ bool isVerboseSwitch(const std::string& commandLine) { return commandLine == "-d
 const char* informationFor(const std::string& commandLine)
 {
     if (commandLine == "--help")
-        return "Usage: lumnika [-d]\n"
+        return "Usage: lumnika [-d] [--scale 1|2]\n"
                "Plays the album Lumnika by Kestrava in a shaped window with animated visuals.\n"
                "Start it in the folder that holds lumnika.pak and the album's MP3 files (or the\n"
                "folder \"Kestrava  (2006)  Lumnika\" with them); otherwise it asks where they are\n"
@@ -24,6 +54,8 @@ const char* informationFor(const std::string& commandLine)
                "\n"
                "  -d          write a full log to ./coredump (otherwise only errors); when this\n"
                "              folder cannot be written, to $XDG_STATE_HOME/lumnika/coredump\n"
+               "  --scale N   draw the window at 1 or 2 screen pixels a pixel (otherwise as the\n"
+               "              desktop says: GDK_SCALE, or Xft.dpi of 192 and more for 2)\n"
                "  --help      print this text and exit\n"
                "  --version   print the version and exit\n"
                "\n"

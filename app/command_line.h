@@ -3,8 +3,20 @@
 // system hands it to a desktop program's entry point.
 
 #include <string>
+#include <vector>
 
 std::string commandLineOf(int argc, char** argv);
+std::string commandLineOf(const std::vector<std::string>& arguments);
+std::vector<std::string> argumentsOf(int argc, char** argv);
+
+// "--scale N" asks for the window's pixel scale, 1 or 2. It is taken out of
+// the arguments wherever it stands, so that what is left is the command line
+// as before. value 0: not asked; malformed: a missing or other value.
+struct ScaleRequest {
+    int value = 0;
+    bool malformed = false;
+};
+ScaleRequest takeScaleRequest(std::vector<std::string>& arguments);
 
 // Exactly "-d", byte for byte: the switch that makes the log verbose.
 bool isVerboseSwitch(const std::string& commandLine);

@@ -1,16 +1,25 @@
 // The entry point: help or version when asked, else the program's resources
-// handed to the window layer, the log level from the command line, one
-// player window, its run, and exit code 0.
+// handed to the window layer, the log level from the command line, the
+// layers' lines sent to the log, one player window at the pixel scale asked
+// for, its run, and exit code 0.
 #include "app/command_line.h"
 #include "base/debug_console.h"
 #include "app/player_window.h"
+#include "platform/gfx/device/gfx_notes.h"
 #include "resources/resources.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    const std::string commandLine = commandLineOf(argc, argv);
+    std::vector<std::string> arguments = argumentsOf(argc, argv);
+    const ScaleRequest scale = takeScaleRequest(arguments);
+    if (scale.malformed) {
+        std::fputs("lumnika: --scale takes 1 or 2\n", stderr);
+        return 2;
+    }
+    // Without --scale this is the whole command line, as it always was.
+    const std::string commandLine = commandLineOf(arguments);
     if (const char* information = informationFor(commandLine)) {
         std::fputs(information, stdout);
         return 0;
@@ -18,6 +27,12 @@ int main(int argc, char** argv)
     useProgramResources(&programResources);
     const bool verbose = isVerboseSwitch(commandLine);
     DebugConsole::instance().setLevel(verbose ? DebugConsole::LevelInfo : DebugConsole::LevelError);
+    reportLayerErrorsTo([](const char* line) { DebugConsole::instance().error("Window: %s", line); });
+    // What the graphics layer did in place of what was asked is worth a line
+    // with "-d", not on the terminal.
+    gfx::sendNotesTo([](const char* line) { DebugConsole::instance().info("%s", line); });
     PlayerWindow window;
+    if (scale.value != 0)
+        window.requestScale(scale.value);
     return window.run();
 }

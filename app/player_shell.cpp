@@ -1,5 +1,6 @@
 #include "app/player_shell.h"
 
+#include "app/display_scale.h"
 #include "app/picture_read_ahead.h"
 #include "base/debug_console.h"
 #include "base/device_pointer.h"
@@ -10,12 +11,14 @@
 #include "archive/pack_archive.h"
 #include "archive/resource_manager.h"
 #include "platform/gfx/dxerr.h"
+#include "platform/win/desktop_scale.h"
 #include "resources/resource_ids.h"
 
 #include <boost/function.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -56,18 +59,36 @@ void PlayerShell::createMainWindow()
 {
     DEVMODEW mode{};
     EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode);
+    chooseScale(mode);
+    const int width = WindowWidth * pixelScale, height = WindowHeight * pixelScale;
     // A screen smaller than the window keeps the window's corner on it.
-    const int x = std::max(0, (static_cast<int>(mode.dmPelsWidth) - WindowWidth) >> 1);
-    const int y = std::max(0, (static_cast<int>(mode.dmPelsHeight) - WindowHeight) >> 1);
+    const int x = std::max(0, (static_cast<int>(mode.dmPelsWidth) - width) >> 1);
+    const int y = std::max(0, (static_cast<int>(mode.dmPelsHeight) - height) >> 1);
 
     hwnd = CreateWindowExW(0, WindowClassName, u"Kestrava", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS, x, y,
-                           WindowWidth, WindowHeight, nullptr, nullptr, windowClass.hInstance, nullptr);
-    DebugConsole::instance().info("Window: window created, (%d, %d) : %dx%d", x, y, WindowWidth,
-                                  WindowHeight);
+                           width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
+    DebugConsole::instance().info("Window: window created, (%d, %d) : %dx%d", x, y, width, height);
 
     previousWindowProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(staticWindowProc)));
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void PlayerShell::chooseScale(const DEVMODEW& screen)
+{
+    ScaleSettings settings;
+    settings.requested = requestedScale;
+    settings.gdkScale = std::getenv("GDK_SCALE");
+    // The desktop's resources are not read when the command line decides.
+    if (requestedScale == 0)
+        settings.textResolution = desktopTextResolution();
+    settings.screenWidth = static_cast<int>(screen.dmPelsWidth);
+    settings.screenHeight = static_cast<int>(screen.dmPelsHeight);
+    const DisplayScale scale = chooseDisplayScale(settings, WindowWidth);
+    pixelScale = scale.factor;
+    scaleReason = scale.reason;
+    // Text sized from the screen's resolution is sized in the player's pixels.
+    setProgramPixelScale(pixelScale);
 }
 
 LRESULT PlayerShell::staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -103,6 +124,7 @@ HRESULT PlayerShell::initialize()
     audio.prefetchTracks();
     decodePackPicturesAhead(PackFileName);
     SystemCaps::instance().probe();
+    DebugConsole::instance().info("Window: drawn at scale %d (%s)", pixelScale, scaleReason.c_str());
 
     if (FAILED(audio.init(hwnd)))
         return E_FAIL;
@@ -129,6 +151,12 @@ HRESULT PlayerShell::createDevice()
     presentation.SwapEffect = D3DSWAPEFFECT_DISCARD;
     presentation.BackBufferFormat = D3DFMT_UNKNOWN;
     presentation.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    // At a scale the back buffer keeps the player's 512 x 512 pixels and the
+    // device draws them at the window's own pixels.
+    if (pixelScale > 1) {
+        presentation.BackBufferWidth = WindowWidth;
+        presentation.BackBufferHeight = WindowHeight;
+    }
 
     // The capabilities are probed once the device exists, so this reads the
     // flag's initial value: software vertex processing.

@@ -11,6 +11,7 @@
 #include <boost/thread/thread.hpp>
 
 #include <atomic>
+#include <string>
 
 class PlayerShell {
 public:
@@ -48,6 +49,10 @@ public:
     // The album's sound; the window starts, feeds and ends it.
     AudioPlayer audio;
 
+    // The pixel scale asked for on the command line (1 or 2); without it
+    // the desktop's settings choose. Before run.
+    void requestScale(int factor) { requestedScale = factor; }
+
 protected:
     // Sets the quit flag if needed and waits for the render thread to end.
     void stopRenderThread();
@@ -63,9 +68,17 @@ protected:
     // No part of the window can be seen in the frame being made: set by the
     // render thread before updateScene.
     bool frameHidden = false;
+    // Screen pixels across each of the player's pixels, chosen when the
+    // window is made: the window, its outline and its pointer positions are
+    // at this scale, the player's drawing and zones in its own 512 x 512.
+    int pixelScale = 1;
 
 private:
     bool resourcesReleased = false; // WM_DESTROY has run the release step
+    int requestedScale = 0;
+    std::string scaleReason;
+    // Sets pixelScale and scaleReason for a screen of that size.
+    void chooseScale(const DEVMODEW& screen);
     HRESULT createDevice();
     HRESULT startRenderThread();
     void runMessageLoop(HACCEL accelerators);

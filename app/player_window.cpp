@@ -1,5 +1,6 @@
 #include "app/player_window.h"
 
+#include "app/display_scale.h"
 #include "app/player_commands.h"
 #include "app/pointer_zones.h"
 #include "app/window_outline.h"
@@ -8,25 +9,29 @@
 #include "app/render_turns.h"
 #include "effects/captions_effect.h"
 #include "effects/logo_effect.h"
+#include "effects/pack_pictures.h"
 #include "effects/spectrum_strip_effect.h"
 #include "effects/timeline.h"
 #include "effects/visualiser_effect.h"
 #include "panel/control_panel.h"
 #include "platform/media/media_bus.h"
+#include "platform/win/desktop_scale.h"
 #include "resources/resource_ids.h"
 
 namespace {
 
 constexpr float LogoEnd = 9.9f;
+constexpr int CursorSize = 32; // the cursors' art
 
 } // namespace
+
+PlayerWindow::PlayerWindow() = default;
 
 PlayerWindow::~PlayerWindow()
 {
     // A frame may still be drawing the panel.
     stopRenderThread();
     audio.panel = nullptr;
-    delete panel;
 }
 
 void PlayerWindow::releaseResources()
@@ -35,16 +40,17 @@ void PlayerWindow::releaseResources()
     stopRenderThread();
     // The desktop stops seeing the player as soon as it shuts down.
     mediaControls.reset();
-    for (Effect* effect : timedEffects) {
+    for (const std::unique_ptr<Effect>& effect : timedEffects)
         effect->destroy();
-        delete effect;
-    }
     timedEffects.clear();
     strip = nullptr;
     if (panel)
         panel->destroy();
-    // The cover goes while the device that made it still exists.
+    // The cover and the start state go while the device that made them still
+    // exists.
     cover.release();
+    Timeline::instance().setStartState(nullptr);
+    startState.reset();
     PlayerShell::releaseResources();
 }
 
@@ -52,16 +58,36 @@ void PlayerWindow::releaseResources()
 // render thread exists.
 HRESULT PlayerWindow::createScene()
 {
+    createStartState();
     loadCursors();
     loadCover();
-    scheduleEffect(new LogoEffect(), 2.5f, LogoEnd);
-    strip = new SpectrumStripEffect(&audio);
-    scheduleEffect(strip, LogoEnd, TimeWindow::Never);
-    scheduleEffect(new CaptionsEffect(&audio), LogoEnd, TimeWindow::Never);
-    scheduleEffect(new VisualiserEffect(&audio), LogoEnd, TimeWindow::Never);
+    scheduleEffect(std::make_unique<LogoEffect>(), 2.5f, LogoEnd);
+    auto spectrumStrip = std::make_unique<SpectrumStripEffect>(&audio);
+    strip = spectrumStrip.get();
+    scheduleEffect(std::move(spectrumStrip), LogoEnd, TimeWindow::Never);
+    scheduleEffect(std::make_unique<CaptionsEffect>(&audio), LogoEnd, TimeWindow::Never);
+    scheduleEffect(std::make_unique<VisualiserEffect>(&audio), LogoEnd, TimeWindow::Never);
     createPanel();
     mediaControls = MediaControls::start(hwnd, audio);
     return createOutline();
+}
+
+// The device's own states with culling, lighting and the depth test off:
+// what the cover, each effect (the timeline applies it) and the panel start
+// from, so that none depends on what another one set.
+void PlayerWindow::createStartState()
+{
+    gDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    gDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
+    gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    gDevice->CreateStateBlock(D3DSBT_ALL, startState.put());
+    Timeline::instance().setStartState(startState.get());
+}
+
+void PlayerWindow::applyStartState()
+{
+    if (startState)
+        startState->Apply();
 }
 
 void PlayerWindow::loadCursors()
@@ -69,38 +95,46 @@ void PlayerWindow::loadCursors()
     HINSTANCE program = GetModuleHandleW(nullptr);
     arrowCursor = LoadCursorW(program, MAKEINTRESOURCEW(IDC_ARROW_CURSOR));
     handCursor = LoadCursorW(program, MAKEINTRESOURCEW(IDC_HAND_CURSOR));
+    // At scale 2 the cursors grow with the desktop's own pointer.
+    if (pixelScale > 1 && desktopCursorSize() >= LargeCursorSize) {
+        const int size = CursorSize * pixelScale;
+        if (HANDLE arrow =
+                LoadImageW(program, MAKEINTRESOURCEW(IDC_ARROW_CURSOR), IMAGE_CURSOR, size, size, 0))
+            arrowCursor = static_cast<HCURSOR>(arrow);
+        if (HANDLE hand = LoadImageW(program, MAKEINTRESOURCEW(IDC_HAND_CURSOR), IMAGE_CURSOR, size, size, 0))
+            handCursor = static_cast<HCURSOR>(hand);
+    }
+    // The arrow is the window's pointer from the start, not from its first move.
+    SetCursor(arrowCursor);
 }
 
-void PlayerWindow::scheduleEffect(Effect* effect, float start, float end)
+void PlayerWindow::scheduleEffect(std::unique_ptr<Effect> effect, float start, float end)
 {
-    timedEffects.push_back(effect);
-    Timeline::instance().schedule(effect, start, end);
+    Timeline::instance().schedule(effect.get(), start, end);
+    timedEffects.push_back(std::move(effect));
 }
 
 // A cover missing from the pack leaves a quad without a picture; the frames
 // still draw, and the result is not tested.
 void PlayerWindow::loadCover()
 {
-    Stream* picture = ResourceManager::instance()->open(u"data/cover512.jpg");
-    cover.loadFromStream(picture, 0, 0, 512, 512);
-    delete picture;
+    cover.createQuad(0, 0, 512, 512);
+    cover.setTexture(loadPackPicture(u"data/cover512.jpg").texture);
 }
 
 // From here on the playback machine tells the panel what it does.
 void PlayerWindow::createPanel()
 {
-    panel = new ControlPanel;
+    panel = std::make_unique<ControlPanel>();
     panel->create();
-    audio.panel = panel;
+    audio.panel = panel.get();
 }
 
 // Last: until now the window is a plain square.
 HRESULT PlayerWindow::createOutline()
 {
-    Stream* mask = ResourceManager::instance()->open(u"vqrn/tolek407.wuz");
-    const HRESULT result = cutWindowToMask(hwnd, mask);
-    delete mask;
-    return result;
+    const std::unique_ptr<Stream> mask(ResourceManager::instance()->open(u"vqrn/tolek407.wuz"));
+    return cutWindowToMask(hwnd, mask.get(), pixelScale);
 }
 
 // Runs before the frame's scene begins: effects may draw into targets of
@@ -120,15 +154,15 @@ void PlayerWindow::renderScene()
     if (gDevice == nullptr)
         return;
     if (SUCCEEDED(gDevice->BeginScene())) {
-        gDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        gDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
-        gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        applyStartState();
         // The cover fills the back buffer, so there is no Clear.
         cover.render();
         Timeline::instance().render();
         // Last, so the panel lies over everything.
-        if (panel)
+        if (panel) {
+            applyStartState();
             panel->render();
+        }
         gDevice->EndScene();
     }
     gDevice->Present(nullptr, nullptr, nullptr, nullptr);
@@ -143,11 +177,14 @@ LRESULT PlayerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         SetCursor(handCursor); // the base starts the drag
         break;
     case WM_MOUSEMOVE: {
-        const PointerPosition point = pointerPositionOf(lParam);
+        const PointerPosition point = pointerPositionOf(playerPixelsOf(lParam, pixelScale));
         onPointerMove(point.x, point.y);
         return 0;
     }
     case WM_LBUTTONDOWN: {
+        // The zones and the base see the player's pixels; the drag itself
+        // follows the pointer on the screen.
+        lParam = playerPixelsOf(lParam, pixelScale);
         const PointerPosition point = pointerPositionOf(lParam);
         if (onButtonClick(point.x, point.y))
             return 0;

@@ -23,6 +23,14 @@ PointerPosition pointerPositionOf(LPARAM lParam)
     return {LOWORD(packed), HIWORD(packed)};
 }
 
+LPARAM playerPixelsOf(LPARAM lParam, int pixelScale)
+{
+    if (pixelScale <= 1)
+        return lParam;
+    const PointerPosition point = pointerPositionOf(lParam);
+    return MAKELPARAM(static_cast<WORD>(point.x / pixelScale), static_cast<WORD>(point.y / pixelScale));
+}
+
 bool isInPanelZone(PointerPosition point)
 {
     return 60 < point.x && point.x < 460 && 20 < point.y && point.y < 80;

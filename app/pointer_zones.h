@@ -15,6 +15,11 @@ struct PointerPosition {
 // read as an unsigned 16-bit number.
 PointerPosition pointerPositionOf(LPARAM lParam);
 
+// A mouse message's position turned from the window's pixels into the
+// player's at a pixel scale (each coordinate divided, rounding down), packed
+// as it came.
+LPARAM playerPixelsOf(LPARAM lParam, int pixelScale);
+
 // The panel shows while the pointer is strictly inside (60, 20)-(460, 80).
 bool isInPanelZone(PointerPosition point);
 

@@ -9,7 +9,7 @@ constexpr COLORREF KeyColour = RGB(0, 0, 0);
 
 // Adds the row's runs of key pixels to the outline; false when a
 // combination fails.
-bool addKeyRuns(HRGN outline, HDC memory, int y, int width)
+bool addKeyRuns(HRGN outline, HDC memory, int y, int width, int scale)
 {
     int x = 0;
     while (x < width) {
@@ -20,7 +20,7 @@ bool addKeyRuns(HRGN outline, HDC memory, int y, int width)
             ++x;
         if (x == start)
             continue; // the row ended without a run
-        HRGN run = CreateRectRgn(start, y, x, y + 1);
+        HRGN run = CreateRectRgn(start * scale, y * scale, x * scale, (y + 1) * scale);
         const int result = CombineRgn(outline, outline, run, RGN_OR);
         DeleteObject(run);
         if (result == ERROR)
@@ -31,7 +31,7 @@ bool addKeyRuns(HRGN outline, HDC memory, int y, int width)
 
 } // namespace
 
-HRGN outlineOf(HBITMAP mask)
+HRGN outlineOf(HBITMAP mask, int pixelScale)
 {
     BITMAP size{};
     GetObjectW(mask, sizeof size, &size);
@@ -41,7 +41,7 @@ HRGN outlineOf(HBITMAP mask)
     HRGN outline = CreateRectRgn(0, 0, 0, 0);
     bool combined = true;
     for (int y = 0; y < size.bmHeight && combined; ++y)
-        combined = addKeyRuns(outline, memory, y, size.bmWidth);
+        combined = addKeyRuns(outline, memory, y, size.bmWidth, pixelScale);
 
     SelectObject(memory, previous);
     DeleteDC(memory);
@@ -52,7 +52,7 @@ HRGN outlineOf(HBITMAP mask)
     return outline;
 }
 
-HRESULT cutWindowToMask(HWND window, Stream* mask)
+HRESULT cutWindowToMask(HWND window, Stream* mask, int pixelScale)
 {
     if (mask == nullptr)
         return S_OK;
@@ -62,7 +62,7 @@ HRESULT cutWindowToMask(HWND window, Stream* mask)
             "Window: the window mask is not a readable BMP; the window stays square");
         return S_OK;
     }
-    HRGN outline = outlineOf(bitmap);
+    HRGN outline = outlineOf(bitmap, pixelScale);
     DeleteObject(bitmap);
     if (outline == nullptr)
         return E_FAIL;

@@ -8,11 +8,13 @@
 class Stream;
 
 // The region of the bitmap's pixels that are exactly black, made of the
-// one-pixel-high runs of each row; null when a combination fails.
-HRGN outlineOf(HBITMAP mask);
+// one-pixel-high runs of each row; null when a combination fails. At a pixel
+// scale every run is that many times as long and high, from that many times
+// its place: the same outline on a window that many times larger.
+HRGN outlineOf(HBITMAP mask, int pixelScale = 1);
 
-// Cuts the window to the mask in the stream. Without a stream (no pack, or no
+// Cuts the window (at the pixel scale) to the mask in the stream. Without a stream (no pack, or no
 // mask in it) the window stays square; so it does, after one error line, when
 // the stream is not a readable BMP. E_FAIL when the region cannot be made.
 // The stream stays the caller's.
-HRESULT cutWindowToMask(HWND window, Stream* mask);
+HRESULT cutWindowToMask(HWND window, Stream* mask, int pixelScale = 1);

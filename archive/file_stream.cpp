@@ -16,9 +16,11 @@ void FileStream::open(const std::string& utf8Path)
 {
     if (isOpen())
         close();
+    // Opened without waiting, so that a named pipe or a device cannot hold
+    // the open up; anything but a regular file (a folder opens too) is then
+    // refused as if it were missing. On a regular file the flag changes nothing.
     if (!utf8Path.empty())
-        handle = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
-    // A folder opens too on this platform, but it is no file to read.
+        handle = ::open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat info {};
     if (isOpen() && (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)))
         close();

@@ -1,7 +1,8 @@
 #pragma once
 // A read-only stream over a file on disk; the pack is read through one.
-// A file that cannot be opened gives a stream that is not open: size 0,
-// reads return 0, seeks return 0.
+// A file that cannot be opened, or that is no regular file (a named pipe, a
+// device, a folder), gives a stream that is not open: size 0, reads return 0,
+// seeks return 0.
 
 #include "archive/stream.h"
 

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +12,9 @@
 
 namespace {
 
-// Longer lines are not a folder the player wrote.
-constexpr std::size_t LongestFolder = 4096;
+// The most that is read of the file: a folder the player wrote, its line
+// end included, is never longer.
+constexpr std::size_t LongestFile = 4096;
 
 std::filesystem::path configurationFolder()
 {
@@ -61,6 +61,37 @@ bool replaceFile(const std::filesystem::path& file, const std::string& bytes)
     return false;
 }
 
+// The first line of a regular file, when it ends within the first
+// LongestFile bytes (or the file does). Anything else (a named pipe, a device,
+// a folder, a longer line) gives "" without waiting or reading further.
+std::string firstLineOf(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat info {};
+    std::string bytes(LongestFile, '\0');
+    std::size_t got = 0;
+    bool ended = false;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ended = n == 0;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    bytes.resize(got);
+    const std::size_t end = bytes.find('\n');
+    if (end != std::string::npos)
+        return bytes.substr(0, end);
+    return ended ? bytes : std::string();
+}
+
 } // namespace
 
 std::filesystem::path albumFolderMemoryFile()
@@ -74,10 +105,8 @@ std::string recallAlbumFolder()
     const std::filesystem::path file = albumFolderMemoryFile();
     if (file.empty())
         return {};
-    std::ifstream in(file, std::ios::binary);
-    std::string folder;
-    if (!std::getline(in, folder) || folder.empty() || folder[0] != '/' || folder.size() > LongestFolder ||
-        folder.find('\0') != std::string::npos)
+    std::string folder = firstLineOf(file);
+    if (folder.empty() || folder[0] != '/' || folder.find('\0') != std::string::npos)
         return {};
     if (folder.back() != '/')
         folder += '/';
@@ -87,7 +116,8 @@ std::string recallAlbumFolder()
 bool rememberAlbumFolder(const std::string& folder)
 {
     const std::filesystem::path file = albumFolderMemoryFile();
-    if (file.empty() || folder.empty() || folder[0] != '/' || folder.find('\n') != std::string::npos) {
+    if (file.empty() || folder.empty() || folder[0] != '/' || folder.find('\n') != std::string::npos ||
+        folder.size() >= LongestFile) {
         DebugConsole::instance().warning("Playback: the album folder cannot be remembered");
         return false;
     }

@@ -12,7 +12,8 @@
 std::filesystem::path albumFolderMemoryFile();
 
 // The remembered folder, ending in "/"; empty when none was kept or what was
-// kept is not an absolute path.
+// kept is not an absolute path. At most 4096 bytes of a regular file are
+// read; anything else there (a named pipe, a device) is not read at all.
 std::string recallAlbumFolder();
 
 // Keeps the folder for the next run. The file is replaced whole (written

@@ -1,6 +1,8 @@
 #include "audio/audio_player.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "base/debug_console.h"
 #include "base/render_mutex.h"
@@ -8,6 +10,19 @@
 #include "audio/track_locator.h"
 #include "audio/track_table.h"
 #include "platform/sound/stream_prefetch.h"
+
+namespace {
+
+// Whoever started the player from a terminal learns why nothing plays.
+void sayTrackCannotPlay(const char* fileName, std::string reason)
+{
+    if (!reason.empty() && reason.back() == '.')
+        reason.pop_back();
+    std::fprintf(stderr, "lumnika: cannot play \"%s\": %s; the album does not start\n", fileName,
+                 reason.c_str());
+}
+
+} // namespace
 
 AudioPlayer::AudioPlayer(Dialogs& userDialogs)
     : machine(new Playback), spectrumRight(new float[SpectrumSize]()),
@@ -42,7 +57,9 @@ HRESULT AudioPlayer::init(HWND owner)
         return E_FAIL;
     DebugConsole::instance().info("Window: fmod inited");
 
-    if (FAILED(openTracks(owner)))
+    const HRESULT opened = openTracks(owner);
+    locator.reset();
+    if (FAILED(opened))
         return E_FAIL;
     currentTrack = 0;
     machine->initiate();
@@ -51,25 +68,30 @@ HRESULT AudioPlayer::init(HWND owner)
 
 void AudioPlayer::prefetchTracks()
 {
-    const TrackLocator locator(dialogs, nullptr);
-    sound::prefetchStreams(locator.pathsKnownWithoutAsking());
+    locator = std::make_unique<TrackLocator>(dialogs, nullptr);
+    sound::prefetchStreams(locator->pathsKnownWithoutAsking());
 }
 
 HRESULT AudioPlayer::openTracks(HWND owner)
 {
-    TrackLocator locator(dialogs, owner);
+    if (!locator)
+        locator = std::make_unique<TrackLocator>(dialogs, owner);
+    locator->setOwner(owner);
     for (int track = 0; track < TrackCount; ++track) {
         const TrackRow& row = trackTable[track];
         std::string path;
-        if (!locator.locate(track, path))
+        if (!locator->locate(track, path))
             return E_FAIL;
         FMOD::Sound* sound = nullptr;
         FMOD_RESULT result = system->createStream(path.c_str(), FMOD_SOFTWARE, nullptr, &sound);
         if (result != FMOD_OK) {
             DebugConsole::instance().error("Playback: %s - %s", row.fileName, FMOD_ErrorString(result));
+            sayTrackCannotPlay(row.fileName, FMOD_ErrorString(result));
             return E_FAIL;
         }
         DebugConsole::instance().info("Playback: %s loaded", row.fileName);
+        if (path.substr(path.rfind('/') + 1) != row.fileName)
+            DebugConsole::instance().info("Playback: %s is the file %s", row.fileName, path.c_str());
         sound->setUserData(nullptr);
         sounds.push_back(sound);
         trackInfos.push_back(new TrackInfo{row.title, row.credit});

@@ -4,6 +4,7 @@
 // visuals follow and the master volume. Lives as PlayerShell::audio; all of its
 // operations run on the UI thread, under RenderMutex once frames are drawn.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/win/win_types.h"
 
 struct Playback;
+class TrackLocator;
 
 class AudioPlayer {
 public:
@@ -101,6 +103,8 @@ private:
     template <class Event> void command();
 
     Dialogs& dialogs;
+    // Made by prefetchTracks, so that init does not search again.
+    std::unique_ptr<TrackLocator> locator;
     std::vector<PlaybackObserver*> observers;
     // The channel readied to follow the current track's, or null; it may be
     // stale once its leader was stopped.

@@ -1,5 +1,6 @@
 #include "audio/track_locator.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -7,7 +8,8 @@
 #include <unistd.h>
 
 #include "audio/album_folder_memory.h"
-#include "audio/track_table.h"
+#include "audio/album_search.h"
+#include "audio/music_folder.h"
 
 namespace {
 
@@ -16,6 +18,8 @@ const char16_t* const NotFoundText = u"Nie znaleziono oficjalnego wydania płyty
                                      u"\n"
                                      u"Proponujemy wskazać miejsce jej pobytu.";
 const char16_t* const NotFoundCaption = u"Trzeci świat Veltrona";
+// The dialog's description when the whole album is asked for.
+const char* const AlbumDescription = "Kestrava - Lumnika";
 
 // A track is a regular file (or a link to one) that may be read. It is
 // looked at, not opened: opening a named pipe or a device can wait for ever.
@@ -48,6 +52,13 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// One filter pair, the way the dialog takes it: description, NUL, patterns,
+// NUL, and the string's own NUL closing the list.
+std::string filterPair(const std::string& description)
+{
+    return description + '\0' + AudioFilePatterns + '\0';
+}
+
 } // namespace
 
 TrackLocator::TrackLocator(Dialogs& dialogsToAsk, HWND ownerWindow)
@@ -55,10 +66,11 @@ TrackLocator::TrackLocator(Dialogs& dialogsToAsk, HWND ownerWindow)
 {
     request.owner = owner;
     request.initialDir = workingDirectory();
-    // Where the user found the album last time is tried before asking.
-    if (source == Source::AskPerTrack)
-        rememberedFolder = recallAlbumFolder();
+    if (source == Source::Search)
+        search();
 }
+
+void TrackLocator::setOwner(HWND ownerWindow) { owner = request.owner = ownerWindow; }
 
 TrackLocator::Source TrackLocator::chooseSource()
 {
@@ -66,10 +78,32 @@ TrackLocator::Source TrackLocator::chooseSource()
         return Source::WorkingDirectory;
     if (allTracksAreIn(albumFolder))
         return Source::AlbumFolder;
-    return Source::AskPerTrack;
+    return Source::Search;
 }
 
-bool TrackLocator::locate(int track, std::string& path) { return knownPath(track, path) || ask(track, path); }
+void TrackLocator::search()
+{
+    // Where the user found the album last time comes first, under the
+    // table's names; then the listener's own copy wherever it lies.
+    rememberedFolder = recallAlbumFolder();
+    if (!rememberedFolder.empty() && allTracksAreIn(rememberedFolder)) {
+        for (int track = 0; track < TrackCount; ++track)
+            found[static_cast<std::size_t>(track)] = rememberedFolder + trackTable[track].fileName;
+        return;
+    }
+    const FoundAlbum album = searchAlbum(rememberedFolder, desktopMusicFolder());
+    for (int track = 0; track < TrackCount; ++track)
+        found[static_cast<std::size_t>(track)] = album.pathOf(track);
+}
+
+bool TrackLocator::locate(int track, std::string& path)
+{
+    while (!knownPath(track, path)) {
+        if (!ask(track))
+            return false;
+    }
+    return true;
+}
 
 std::vector<std::string> TrackLocator::pathsKnownWithoutAsking() const
 {
@@ -87,26 +121,53 @@ bool TrackLocator::knownPath(int track, std::string& path) const
     switch (source) {
     case Source::WorkingDirectory: path = trackTable[track].fileName; return true;
     case Source::AlbumFolder: path = std::string(albumFolder) + trackTable[track].fileName; return true;
-    case Source::AskPerTrack: break;
+    case Source::Search: break;
     }
-    if (!rememberedFolder.empty() && isTrackFile(rememberedFolder + trackTable[track].fileName)) {
-        path = rememberedFolder + trackTable[track].fileName;
-        return true;
-    }
-    return false;
+    path = found[static_cast<std::size_t>(track)];
+    return !path.empty();
 }
 
-bool TrackLocator::ask(int track, std::string& path)
+// The box once, then a dialog: for the whole album while nothing at all was
+// found, for this track otherwise.
+bool TrackLocator::ask(int track)
 {
-    if (!dialogs.askRetry(owner, NotFoundText, NotFoundCaption))
+    if (!warned && !dialogs.askRetry(owner, NotFoundText, NotFoundCaption))
         return false;
-    request.filter = trackTable[track].filter;
+    warned = true;
+    const bool askForTheAlbum =
+        std::all_of(found.begin(), found.end(), [](const std::string& path) { return path.empty(); });
+    filter = filterPair(askForTheAlbum ? AlbumDescription : plainTitleOf(trackTable[track]));
+    request.filter = filter.c_str();
     if (!dialogs.chooseFile(request))
         return false;
-    path = request.file;
-    const std::string folder = folderOf(path);
+    const std::string chosen = request.file;
+    const std::string folder = folderOf(chosen);
     if (folder != rememberedFolder && !folder.empty())
         rememberAlbumFolder(folder);
     rememberedFolder = folder;
+    takeTracksBeside(chosen, track, askForTheAlbum);
     return true;
+}
+
+// The folder of the chosen file gives every track still missing that it
+// holds. A file chosen for one track is that track, whatever it is called;
+// a file chosen for the album is the track its name or tags say, or else
+// the track being asked for.
+void TrackLocator::takeTracksBeside(const std::string& chosen, int track, bool askedForTheAlbum)
+{
+    const FoundAlbum beside = searchFolder(folderOf(chosen));
+    const std::size_t asked = static_cast<std::size_t>(track);
+    if (!askedForTheAlbum)
+        found[asked] = chosen;
+    bool chosenIsATrack = false;
+    for (int other = 0; other < TrackCount; ++other) {
+        const std::string path = beside.pathOf(other);
+        std::string& slot = found[static_cast<std::size_t>(other)];
+        if (path == chosen)
+            chosenIsATrack = true;
+        if (slot.empty() && !path.empty() && (path != chosen || askedForTheAlbum))
+            slot = path;
+    }
+    if (found[asked].empty() && !chosenIsATrack)
+        found[asked] = chosen;
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 // What the classic conversion buffer holds, without its terminator.
@@ -92,6 +94,14 @@ std::string DebugConsole::formatTime(const std::tm& time)
 // on either way.
 bool DebugConsole::openLogFile()
 {
+    // Opening a named pipe to write waits for a reader, maybe for ever; a
+    // device is no log either. Only a regular file, or none yet, is opened.
+    struct stat existing {};
+    if (::stat(fileName.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        std::fprintf(stderr, "lumnika: cannot write the log file \"%s\": not a regular file\n",
+                     fileName.c_str());
+        return false;
+    }
     file.open(fileName, std::ios::out | std::ios::trunc);
     if (file.is_open())
         return true;

@@ -1,16 +1,58 @@
-# Each folder of the player is its own library, and a library's sources see
-# only the headers of the libraries it links. A library does not publish the
-# source tree: it publishes a folder of the build that holds one link, to its
-# own source folder. So "audio/" can include "base/..." because it links
-# lumnika_base, and an include of "app/..." from it fails to compile.
+# Each folder of the player is its own library on a floor, and a library
+# links only libraries of lower floors: the build refuses anything else at
+# configure time, naming both libraries. A library's sources see only the
+# headers of the libraries it links: it does not publish the source tree but
+# a folder of the build that holds one link, to its own source folder. So
+# "audio/" can include "base/..." because it links lumnika_base, and an
+# include of "app/..." from it fails to compile.
 #
-# lumnika_library(<target> <folder> SOURCES ... LINKS ...)
+# The floors, from the ground up (docs/ARCHITECTURE.md draws them):
+#   0  platform/win
+#   1  platform/gfx, platform/sound, platform/media, resources (on win)
+#   2  base
+#   3  archive, audio
+#   4  effects
+#   5  panel
+#   6  app
+#
+# lumnika_library(<target> <folder> FLOOR <n> SOURCES ...
+#                 [LINKS ...] [PRIVATE_LINKS ...])
+# LINKS are public, PRIVATE_LINKS private; either may name libraries of the
+# player (lower floors only) and outside libraries.
 function(lumnika_library target folder)
-  cmake_parse_arguments(L "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(L "" "FLOOR" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  if(NOT L_FLOOR MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "${target}: give its floor, FLOOR <n> (cmake/Floors.cmake)")
+  endif()
+  foreach(linked ${L_LINKS} ${L_PRIVATE_LINKS})
+    lumnika_check_floor(${target} ${L_FLOOR} ${linked})
+  endforeach()
   add_library(${target} STATIC ${L_SOURCES})
+  set_target_properties(${target} PROPERTIES LUMNIKA_FLOOR ${L_FLOOR})
   lumnika_warnings(${target})
   lumnika_expose(${target} ${folder})
-  target_link_libraries(${target} PUBLIC ${L_LINKS})
+  target_link_libraries(${target} PUBLIC ${L_LINKS} PRIVATE ${L_PRIVATE_LINKS})
+endfunction()
+
+# A library of the player may link `linked` only if it lies on a lower floor.
+# The folders are added from the ground up, so one that is not made yet is
+# on the same floor or a higher one.
+function(lumnika_check_floor target floor linked)
+  if(NOT linked MATCHES "^lumnika_")
+    return()
+  endif()
+  if(NOT TARGET ${linked})
+    message(FATAL_ERROR "${target} (floor ${floor}) links ${linked}, which is not on a lower floor "
+                        "(it is made later): a library links only the floors below it")
+  endif()
+  get_target_property(linked_floor ${linked} LUMNIKA_FLOOR)
+  if(NOT linked_floor MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "${target} (floor ${floor}) links ${linked}, which is not a library of a floor")
+  endif()
+  if(NOT linked_floor LESS floor)
+    message(FATAL_ERROR "${target} (floor ${floor}) links ${linked} (floor ${linked_floor}): "
+                        "a library links only the floors below it")
+  endif()
 endfunction()
 
 # lumnika_compile_in_groups(<folder> ...): the static libraries made in the

@@ -3,12 +3,11 @@
 #include "archive/resource_manager.h"
 #include "base/debug_console.h"
 #include "base/device_pointer.h"
-#include "effects/sphere_resources.h"
+#include "effects/result_text.h"
 #include "platform/gfx/d3dx9.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,7 +16,6 @@ namespace {
 
 constexpr const char* Name = "BlurSphereVisualiser";
 constexpr const char16_t* EffectPath = u"fx/mb.fx";
-constexpr UINT VertexBufferBytes = SphereModel::VertexCount * sizeof(D3DXVECTOR3);
 constexpr float PointSize = 6.0f;
 constexpr float TexelSize = 1.0f / BlurSphereVisualiser::TargetSize;
 // The effect file's passes.
@@ -45,14 +43,13 @@ constexpr RECT WholeTarget{0, 0, BlurSphereVisualiser::TargetSize, BlurSphereVis
 // asked, clears the box to transparent black.
 void targetTexture(IDirect3DTexture9* texture, const RECT& box, bool clear)
 {
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(texture->GetSurfaceLevel(0, &surface)))
+    gfx::Ref<IDirect3DSurface9> surface;
+    if (FAILED(texture->GetSurfaceLevel(0, surface.put())))
         return;
-    gDevice->SetRenderTarget(0, surface);
+    gDevice->SetRenderTarget(0, surface.get());
     gDevice->SetScissorRect(&box);
     if (clear)
         gDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 1);
-    surface->Release();
 }
 
 // Clips the window to the box, where the target is laid over it.
@@ -80,26 +77,15 @@ std::string oneLine(ID3DXBuffer* errors)
 } // namespace
 
 BlurSphereVisualiser::BlurSphereVisualiser(AudioPlayer* player)
-    : history(HistorySize), accumulationBox(TargetSize), audio(player)
+    : buffers(HistorySize, std::nullopt), accumulationBox(TargetSize), audio(player)
 {}
 
 BlurSphereVisualiser::~BlurSphereVisualiser() = default;
 
 int BlurSphereVisualiser::create()
 {
-    pointTexture = loadPointTexture(Name);
-    HRESULT result = gDevice->CreateVertexBuffer(VertexBufferBytes, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT,
-                                                 &vertexBuffer, nullptr);
-    if (FAILED(result))
-        vertexBuffer = nullptr;
-    else
-        result = createSphereIndexBuffer(&indexBuffer);
-    if (FAILED(result)) {
-        DebugConsole::instance().error("%s: buffers not created: %s", Name, resultText(result).c_str());
-        destroy();
+    if (FAILED(buffers.create(Name)))
         return E_FAIL;
-    }
-    history.start();
     if (!createTargets() || !createEffect()) {
         destroy();
         return E_FAIL;
@@ -116,11 +102,11 @@ int BlurSphereVisualiser::create()
 
 bool BlurSphereVisualiser::createTargets()
 {
-    for (IDirect3DTexture9** texture : {&rtTexture, &sumTexture, &tempTexture}) {
-        const HRESULT result = gDevice->CreateTexture(TargetSize, TargetSize, 1, D3DUSAGE_RENDERTARGET,
-                                                      D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture, nullptr);
+    for (gfx::Ref<IDirect3DTexture9>* texture : {&rtTexture, &sumTexture, &tempTexture}) {
+        const HRESULT result =
+            gDevice->CreateTexture(TargetSize, TargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                   D3DPOOL_DEFAULT, texture->put(), nullptr);
         if (FAILED(result)) {
-            *texture = nullptr;
             DebugConsole::instance().error("%s: render targets not created: %s", Name,
                                            resultText(result).c_str());
             return false;
@@ -134,41 +120,41 @@ bool BlurSphereVisualiser::createTargets()
 bool BlurSphereVisualiser::createEffect()
 {
     const std::unique_ptr<Stream> file(ResourceManager::instance()->open(EffectPath));
-    if (!file || !file->data())
+    if (!file)
         return false;
-    ID3DXBuffer* errors = nullptr;
-    const HRESULT result = D3DXCreateEffect(gDevice, file->data(), file->size(), nullptr, nullptr,
-                                            D3DXFX_NOT_CLONEABLE, nullptr, &effect, &errors);
-    if (FAILED(result)) {
-        effect = nullptr;
-        DebugConsole::instance().error("%s: fx/mb.fx not compiled: %s", Name, oneLine(errors).c_str());
+    if (file->size() == 0) {
+        DebugConsole::instance().error("%s: fx/mb.fx not compiled: the file is empty", Name);
+        return false;
     }
-    releaseObject(errors);
-    return effect != nullptr;
+    gfx::Ref<ID3DXBuffer> errors;
+    const HRESULT result = D3DXCreateEffect(gDevice, file->data(), file->size(), nullptr, nullptr,
+                                            D3DXFX_NOT_CLONEABLE, nullptr, effect.put(), errors.put());
+    if (FAILED(result)) {
+        effect.reset();
+        DebugConsole::instance().error("%s: fx/mb.fx not compiled: %s", Name, oneLine(errors.get()).c_str());
+    }
+    return static_cast<bool>(effect);
 }
 
 // The targets start transparent black, the accumulation above all.
 void BlurSphereVisualiser::clearTargets()
 {
-    IDirect3DSurface9* savedTarget = nullptr;
-    if (FAILED(gDevice->GetRenderTarget(0, &savedTarget)))
+    gfx::Ref<IDirect3DSurface9> savedTarget;
+    if (FAILED(gDevice->GetRenderTarget(0, savedTarget.put())))
         return;
-    for (IDirect3DTexture9* texture : {rtTexture, tempTexture, sumTexture})
+    for (IDirect3DTexture9* texture : {rtTexture.get(), tempTexture.get(), sumTexture.get()})
         targetTexture(texture, WholeTarget, true);
-    gDevice->SetRenderTarget(0, savedTarget);
-    savedTarget->Release();
+    gDevice->SetRenderTarget(0, savedTarget.get());
     accumulationBox.reset();
 }
 
 int BlurSphereVisualiser::destroy()
 {
-    releaseObject(vertexBuffer);
-    releaseObject(indexBuffer);
-    releaseObject(pointTexture);
-    releaseObject(effect);
-    releaseObject(rtTexture);
-    releaseObject(tempTexture);
-    releaseObject(sumTexture);
+    buffers.destroy();
+    effect.reset();
+    rtTexture.reset();
+    tempTexture.reset();
+    sumTexture.reset();
     fullQuad.release();
     screenQuad.release();
     return S_OK;
@@ -176,19 +162,7 @@ int BlurSphereVisualiser::destroy()
 
 int BlurSphereVisualiser::update(double t)
 {
-    deformSphere(*audio, history.push(t));
-    return S_OK;
-}
-
-int BlurSphereVisualiser::upload(const SphereCopy& copy)
-{
-    if (!vertexBuffer)
-        return E_FAIL;
-    void* locked = nullptr;
-    if (FAILED(vertexBuffer->Lock(0, 0, &locked, 0)))
-        return E_FAIL;
-    std::memcpy(locked, copy.data(), VertexBufferBytes);
-    vertexBuffer->Unlock();
+    buffers.update(*audio, t);
     return S_OK;
 }
 
@@ -196,6 +170,7 @@ int BlurSphereVisualiser::upload(const SphereCopy& copy)
 BlurSphereVisualiser::CopyMatrices BlurSphereVisualiser::copiesToClip(const D3DXMATRIX& view,
                                                                       const D3DXMATRIX& projection) const
 {
+    const SphereHistory& history = buffers.trail();
     CopyMatrices matrices{};
     for (int i = 0; i < history.count(); ++i) {
         D3DXMATRIX& m = matrices[i];
@@ -212,6 +187,7 @@ BlurSphereVisualiser::PassBoxes BlurSphereVisualiser::passBoxes(const CopyMatric
 {
     if (wholeTargetPasses)
         return {WholeTarget, WholeTarget};
+    const SphereHistory& history = buffers.trail();
     RECT drawn{}, newest{};
     for (int i = 0; i < history.count(); ++i) {
         newest = accumulationBox.ofCopy(history.copy(i), toClip[i]);
@@ -228,7 +204,7 @@ BlurSphereVisualiser::PassBoxes BlurSphereVisualiser::passBoxes(const CopyMatric
 // seldom as it can.
 int BlurSphereVisualiser::render()
 {
-    if (!effect || history.count() == 0)
+    if (!effect || buffers.trail().count() == 0)
         return S_OK;
     const D3DXMATRIX view = viewMatrix();
     const D3DXMATRIX projection = projectionMatrix();
@@ -238,45 +214,33 @@ int BlurSphereVisualiser::render()
     gDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
 
-    IDirect3DSurface9* savedTarget = nullptr;
-    if (FAILED(gDevice->GetRenderTarget(0, &savedTarget)))
+    gfx::Ref<IDirect3DSurface9> savedTarget;
+    if (FAILED(gDevice->GetRenderTarget(0, savedTarget.put())))
         return S_OK;
-    DWORD foundScissorTest = FALSE;
-    gDevice->GetRenderState(D3DRS_SCISSORTESTENABLE, &foundScissorTest);
     gDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
     drawTrail(toClip, boxes.trail);
 
     // The points are blended like the overlays; the accumulation and the
     // points go over the window with their own alpha, taken with their
     // colour from the texture.
-    const StageZero foundStage = StageZero::current();
-    DWORD foundSource = 0, foundDestination = 0;
-    gDevice->GetRenderState(D3DRS_SRCBLEND, &foundSource);
-    gDevice->GetRenderState(D3DRS_DESTBLEND, &foundDestination);
-    TextureColour.apply();
+    useTextureColour();
     gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    if (pointTexture)
+    const bool points = buffers.pointTexture() != nullptr;
+    if (points)
         drawPoints(view, projection, boxes.points);
-    gDevice->SetRenderTarget(0, savedTarget);
-    savedTarget->Release();
+    gDevice->SetRenderTarget(0, savedTarget.get());
 
     gDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     clipWindowTo(boxes.trail);
-    gDevice->SetTexture(0, sumTexture);
+    gDevice->SetTexture(0, sumTexture.get());
     screenQuad.draw();
-    if (pointTexture) {
+    if (points) {
         clipWindowTo(boxes.points);
-        gDevice->SetTexture(0, rtTexture);
+        gDevice->SetTexture(0, rtTexture.get());
         screenQuad.draw();
     }
-
-    gDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, foundScissorTest);
-    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    gDevice->SetRenderState(D3DRS_SRCBLEND, foundSource);
-    gDevice->SetRenderState(D3DRS_DESTBLEND, foundDestination);
-    foundStage.apply();
     return S_OK;
 }
 
@@ -284,16 +248,15 @@ int BlurSphereVisualiser::render()
 // newest, pass 1 folds it into the accumulation.
 void BlurSphereVisualiser::drawTrail(const CopyMatrices& toClip, const RECT& box)
 {
-    gDevice->SetFVF(D3DFVF_XYZ);
-    gDevice->SetIndices(indexBuffer);
-    effect->SetTexture("RT_Tex", rtTexture);
-    effect->SetTexture("Sum_Tex", sumTexture);
+    effect->SetTexture("RT_Tex", rtTexture.get());
+    effect->SetTexture("Sum_Tex", sumTexture.get());
 
     UINT passes = 0;
     effect->Begin(&passes, 0);
+    const SphereHistory& history = buffers.trail();
     const int n = history.count();
     for (int i = 0; i < n; ++i) {
-        upload(history.copy(i));
+        buffers.upload(history.copy(i));
         const float level = static_cast<float>(SphereHistory::blendLevel(i, n));
         D3DXMATRIX m = toClip[i];
         D3DXMatrixTranspose(&m, &m);
@@ -302,13 +265,12 @@ void BlurSphereVisualiser::drawTrail(const CopyMatrices& toClip, const RECT& box
         effect->SetValue("color", colour, sizeof colour);
         effect->SetFloat("fInverseViewportWidth", TexelSize);
         effect->SetFloat("fInverseViewportHeight", TexelSize);
-        gDevice->SetStreamSource(0, vertexBuffer, 0, sizeof(D3DXVECTOR3));
+        buffers.bind();
 
         effect->BeginPass(LinePass);
         if (i == 0)
-            targetTexture(rtTexture, box, true);
-        gDevice->DrawIndexedPrimitive(D3DPT_LINELIST, 0, 0, SphereModel::VertexCount, 0,
-                                      SphereModel::SegmentCount);
+            targetTexture(rtTexture.get(), box, true);
+        buffers.drawLines();
         effect->EndPass();
     }
     foldIntoAccumulation(box);
@@ -321,7 +283,7 @@ void BlurSphereVisualiser::drawTrail(const CopyMatrices& toClip, const RECT& box
 void BlurSphereVisualiser::foldIntoAccumulation(const RECT& box)
 {
     effect->BeginPass(FoldPass);
-    targetTexture(tempTexture, box, false);
+    targetTexture(tempTexture.get(), box, false);
     fullQuad.draw();
     effect->EndPass();
     std::swap(sumTexture, tempTexture);
@@ -332,17 +294,15 @@ void BlurSphereVisualiser::foldIntoAccumulation(const RECT& box)
 // unblurred.
 void BlurSphereVisualiser::drawPoints(const D3DXMATRIX& view, const D3DXMATRIX& projection, const RECT& box)
 {
+    const SphereHistory& history = buffers.trail();
     const D3DXMATRIX world = SphereHistory::rotation(history.time(history.count() - 1));
     gDevice->SetTransform(D3DTS_WORLD, &world);
     gDevice->SetTransform(D3DTS_VIEW, &view);
     gDevice->SetTransform(D3DTS_PROJECTION, &projection);
     gDevice->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
     gDevice->SetRenderState(D3DRS_POINTSIZE, std::bit_cast<DWORD>(PointSize));
-    targetTexture(rtTexture, box, true);
-    gDevice->SetTexture(0, pointTexture);
-    gDevice->SetStreamSource(0, vertexBuffer, 0, sizeof(D3DXVECTOR3));
-    gDevice->SetFVF(D3DFVF_XYZ);
-    gDevice->SetIndices(indexBuffer);
-    gDevice->DrawPrimitive(D3DPT_POINTLIST, 0, SphereModel::VertexCount);
-    gDevice->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
+    targetTexture(rtTexture.get(), box, true);
+    gDevice->SetTexture(0, buffers.pointTexture());
+    buffers.bind();
+    buffers.drawPoints();
 }

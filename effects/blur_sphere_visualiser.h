@@ -7,9 +7,10 @@
 #include "effects/accumulation_box.h"
 #include "effects/effect.h"
 #include "effects/quad_image.h"
-#include "effects/sphere_history.h"
+#include "effects/sphere_buffers.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/d3dx9_effect.h"
+#include "platform/gfx/gfx_ref.h"
 
 #include <array>
 
@@ -33,11 +34,11 @@ public:
 
     // Writes one copy into the vertex buffer: 0, or E_FAIL without a buffer
     // or when the lock fails.
-    int upload(const SphereCopy& copy);
+    int upload(const SphereCopy& copy) { return buffers.upload(copy); }
 
-    const SphereHistory& trail() const { return history; }
+    const SphereHistory& trail() const { return buffers.trail(); }
     // The running accumulation ("Sum_Tex"), for a look from outside.
-    IDirect3DTexture9* accumulation() const { return sumTexture; }
+    IDirect3DTexture9* accumulation() const { return sumTexture.get(); }
     // Every pass over the whole square instead of the box where anything can
     // be, to compare the two pictures.
     void passWholeTarget(bool whole) { wholeTargetPasses = whole; }
@@ -56,16 +57,13 @@ private:
     void foldIntoAccumulation(const RECT& box);
     void drawPoints(const D3DXMATRIX& view, const D3DXMATRIX& projection, const RECT& box);
 
-    ID3DXEffect* effect = nullptr;
-    IDirect3DVertexBuffer9* vertexBuffer = nullptr;
-    IDirect3DIndexBuffer9* indexBuffer = nullptr;
-    IDirect3DTexture9* pointTexture = nullptr;
-    IDirect3DTexture9* rtTexture = nullptr;
-    IDirect3DTexture9* tempTexture = nullptr;
-    IDirect3DTexture9* sumTexture = nullptr;
+    gfx::Ref<ID3DXEffect> effect;
+    gfx::Ref<IDirect3DTexture9> rtTexture;
+    gfx::Ref<IDirect3DTexture9> tempTexture;
+    gfx::Ref<IDirect3DTexture9> sumTexture;
     QuadImage fullQuad;
     QuadImage screenQuad;
-    SphereHistory history;
+    SphereBuffers buffers;
     AccumulationBox accumulationBox;
     bool wholeTargetPasses = false;
     AudioPlayer* audio;

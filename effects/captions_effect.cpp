@@ -30,34 +30,30 @@ int CaptionsEffect::create()
     return S_OK;
 }
 
-ID3DXFont* CaptionsEffect::createFont(int dpi, int points, const char16_t* face, const char* what)
+gfx::Ref<ID3DXFont> CaptionsEffect::createFont(int dpi, int points, const char16_t* face, const char* what)
 {
-    ID3DXFont* font = nullptr;
+    gfx::Ref<ID3DXFont> font;
     if (FAILED(D3DXCreateFontW(gDevice, fontHeight(dpi, points), 0, FW_NORMAL, 1, FALSE, DEFAULT_CHARSET,
                                OUT_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face,
-                               &font))) {
+                               font.put()))) {
         DebugConsole::instance().error("CaptionsEffect: the %s font cannot be made; the %s is not drawn",
                                        what, what);
-        return nullptr;
+        font.reset();
     }
     return font;
 }
 
 int CaptionsEffect::destroy()
 {
-    if (titleFont)
-        titleFont->Release();
-    if (creditFont)
-        creditFont->Release();
-    titleFont = nullptr;
-    creditFont = nullptr;
+    titleFont.reset();
+    creditFont.reset();
     return S_OK;
 }
 
 int CaptionsEffect::update(double) { return S_OK; }
 
-// The fonts save and restore the device states they change: this effect
-// sets none of its own.
+// The fonts set the device states they draw with: this effect sets none of
+// its own.
 int CaptionsEffect::render()
 {
     const TrackInfo* info = audio->currentTrackInfo();

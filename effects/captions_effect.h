@@ -6,6 +6,7 @@
 
 #include "effects/effect.h"
 #include "platform/gfx/d3dx9_font.h"
+#include "platform/gfx/gfx_ref.h"
 
 class AudioPlayer;
 
@@ -38,10 +39,10 @@ public:
     const RECT& creditBox() const { return creditRect; }
 
 private:
-    ID3DXFont* createFont(int dpi, int points, const char16_t* face, const char* what);
+    static gfx::Ref<ID3DXFont> createFont(int dpi, int points, const char16_t* face, const char* what);
 
-    ID3DXFont* titleFont = nullptr;
-    ID3DXFont* creditFont = nullptr;
+    gfx::Ref<ID3DXFont> titleFont;
+    gfx::Ref<ID3DXFont> creditFont;
     AudioPlayer* audio;
     RECT titleRect{};
     RECT creditRect{};

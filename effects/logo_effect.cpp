@@ -108,11 +108,6 @@ int LogoEffect::render()
         break;
     default: break;
     }
-
-    // Alpha blending stays on and the colour still selects the texture: the
-    // effects drawn later set what they need.
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     return S_OK;
 }
 

@@ -6,6 +6,8 @@
 #include "base/text_encoding.h"
 #include "platform/gfx/d3dx9.h"
 
+#include <memory>
+
 namespace {
 
 // Without the pack there are no pictures at all, and that is not reported:
@@ -20,29 +22,42 @@ void reportUnusable(const char* owner, const char16_t* path, bool found)
 
 } // namespace
 
+PackPicture pictureFromStream(Stream* picture)
+{
+    PackPicture result;
+    result.inPack = picture != nullptr;
+    if (picture == nullptr || picture->data() == nullptr)
+        return result;
+    result.result =
+        D3DXCreateTextureFromFileInMemory(gDevice, picture->data(), picture->size(), result.texture.put());
+    if (FAILED(result.result))
+        result.texture.reset();
+    return result;
+}
+
+PackPicture loadPackPicture(const char16_t* path)
+{
+    const std::unique_ptr<Stream> picture(ResourceManager::instance()->open(path));
+    return pictureFromStream(picture.get());
+}
+
 bool loadPackQuad(QuadImage& quad, const char16_t* path, const char* owner, float x, float y, float width,
                   float height)
 {
-    Stream* picture = ResourceManager::instance()->open(path);
-    const bool found = picture != nullptr;
-    quad.loadFromStream(picture, x, y, width, height);
-    delete picture;
+    if (FAILED(quad.createQuad(x, y, width, height)))
+        return false;
+    const PackPicture picture = loadPackPicture(path);
+    quad.setTexture(picture.texture);
     if (quad.hasTexture())
         return true;
-    reportUnusable(owner, path, found);
+    reportUnusable(owner, path, picture.inPack);
     return false;
 }
 
-IDirect3DTexture9* loadPackTexture(const char16_t* path, const char* owner)
+gfx::Ref<IDirect3DTexture9> loadPackTexture(const char16_t* path, const char* owner)
 {
-    Stream* picture = ResourceManager::instance()->open(path);
-    IDirect3DTexture9* texture = nullptr;
-    if (picture == nullptr || picture->data() == nullptr ||
-        FAILED(D3DXCreateTextureFromFileInMemory(gDevice, picture->data(), picture->size(), &texture)))
-        texture = nullptr;
-    const bool found = picture != nullptr;
-    delete picture;
-    if (texture == nullptr)
-        reportUnusable(owner, path, found);
-    return texture;
+    PackPicture picture = loadPackPicture(path);
+    if (!picture.texture)
+        reportUnusable(owner, path, picture.inPack);
+    return picture.texture;
 }

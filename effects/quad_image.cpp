@@ -1,13 +1,12 @@
 #include "effects/quad_image.h"
 
+#include "archive/stream.h"
 #include "base/debug_console.h"
 #include "base/device_pointer.h"
-#include "archive/stream.h"
-#include "platform/gfx/d3dx9.h"
-#include "platform/gfx/dxerr.h"
+#include "effects/pack_pictures.h"
+#include "effects/result_text.h"
 
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -16,25 +15,12 @@ constexpr D3DCOLOR OpaqueWhite = 0xFFFFFFFF;
 
 } // namespace
 
-QuadImage::~QuadImage()
-{
-    // Device objects are the owner's to release, while the device lives.
-    delete[] vertices;
-}
-
 int QuadImage::createQuad(float x, float y, float width, float height)
 {
-    if (vertexBuffer) {
-        vertexBuffer->Release();
-        vertexBuffer = nullptr;
-    }
     if (FAILED(gDevice->CreateVertexBuffer(VertexBufferBytes, 0, ScreenVertexFVF, D3DPOOL_DEFAULT,
-                                           &vertexBuffer, nullptr))) {
-        vertexBuffer = nullptr;
+                                           vertexBuffer.put(), nullptr)))
         return E_FAIL;
-    }
-    if (!vertices)
-        vertices = new ScreenVertex[VertexCount];
+    hasVertices = true;
     const float corners[VertexCount][4] = {
         // x, y, u, v
         {x, y, 0, 0},
@@ -54,37 +40,25 @@ int QuadImage::loadFromStream(Stream* picture, float x, float y, float width, fl
     if (FAILED(createQuad(x, y, width, height)))
         return E_FAIL;
     // A picture missing from the pack leaves a geometry-only quad.
-    if (!picture)
+    if (!picture || !picture->data())
         return E_FAIL;
-    const BYTE* bytes = picture->data();
-    if (!bytes)
-        return E_FAIL;
-    if (texture) {
-        texture->Release();
-        texture = nullptr;
-    }
-    if (FAILED(D3DXCreateTextureFromFileInMemory(gDevice, bytes, picture->size(), &texture))) {
-        texture = nullptr;
-        return E_FAIL;
-    }
-    return S_OK;
+    texture = pictureFromStream(picture).texture;
+    return texture ? S_OK : E_FAIL;
 }
 
 void QuadImage::bindTexture()
 {
     if (texture)
-        gDevice->SetTexture(0, texture);
+        gDevice->SetTexture(0, texture.get());
 }
 
 int QuadImage::draw()
 {
-    gDevice->SetStreamSource(0, vertexBuffer, 0, sizeof(ScreenVertex));
+    gDevice->SetStreamSource(0, vertexBuffer.get(), 0, sizeof(ScreenVertex));
     gDevice->SetFVF(ScreenVertexFVF);
     const HRESULT result = gDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-    if (FAILED(result)) {
-        const char16_t* name = DXGetErrorString(result);
-        DebugConsole::instance().error("QuadImage: D3D(%s)", toAnsi(name ? name : u"").c_str());
-    }
+    if (FAILED(result))
+        DebugConsole::instance().error("QuadImage: %s", resultText(result).c_str());
     return S_OK;
 }
 
@@ -96,7 +70,7 @@ int QuadImage::render()
 
 void QuadImage::setAlpha(BYTE alpha)
 {
-    if (!vertices)
+    if (!hasVertices)
         return;
     const D3DCOLOR colour = (static_cast<D3DCOLOR>(alpha) << 24) | 0x00FFFFFF;
     for (int i = 0; i < VertexCount; ++i)
@@ -111,7 +85,7 @@ int QuadImage::applyAlpha(BYTE alpha)
 
 void QuadImage::setCorners(float left, float top, float right, float bottom)
 {
-    if (!vertices)
+    if (!hasVertices)
         return;
     const float positions[VertexCount][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
     for (int i = 0; i < VertexCount; ++i) {
@@ -128,24 +102,19 @@ int QuadImage::moveCorners(float left, float top, float right, float bottom)
 
 int QuadImage::upload()
 {
-    if (!vertexBuffer || !vertices)
+    if (!vertexBuffer || !hasVertices)
         return E_FAIL;
     void* target = nullptr;
     if (FAILED(vertexBuffer->Lock(0, 0, &target, 0)))
         return E_FAIL;
-    std::memcpy(target, vertices, VertexBufferBytes);
+    std::memcpy(target, vertices.data(), VertexBufferBytes);
     vertexBuffer->Unlock();
     return S_OK;
 }
 
 void QuadImage::release()
 {
-    if (vertexBuffer)
-        vertexBuffer->Release();
-    if (texture)
-        texture->Release();
-    delete[] vertices;
-    vertexBuffer = nullptr;
-    texture = nullptr;
-    vertices = nullptr;
+    vertexBuffer.reset();
+    texture.reset();
+    hasVertices = false;
 }

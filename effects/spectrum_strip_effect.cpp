@@ -68,7 +68,7 @@ float SpectrumStripEffect::paletteCoordinate(float level)
 
 int SpectrumStripEffect::create()
 {
-    IDirect3DTexture9* palette = loadPackTexture(u"data/paleta.png", "SpectrumStripEffect");
+    const gfx::Ref<IDirect3DTexture9> palette = loadPackTexture(u"data/paleta.png", "SpectrumStripEffect");
     if (FAILED(gDevice->CreateTexture(Width, Height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
                                       D3DPOOL_DEFAULT, &strip, nullptr)) ||
         FAILED(gDevice->CreateOffscreenPlainSurface(Width, Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
@@ -81,8 +81,7 @@ int SpectrumStripEffect::create()
     stripQuad.applyAlpha(ShowAlpha);
     // Its corners follow the band as it is painted.
     loadPackQuad(fadeQuad, u"data/blend.dds", "SpectrumStripEffect", 0, Top, FadeBandWidth, Height);
-    readPictures(palette);
-    releaseAndClear(palette);
+    readPictures(palette.get());
     // Transparent black, once: from then on the strip only accumulates.
     canvas.markAllChanged();
     uploadChanges();
@@ -209,8 +208,7 @@ int SpectrumStripEffect::bandSpans(float column, BandSpan* spans) const
 bool SpectrumStripEffect::bandWraps(float column) const { return lastColumn - (FadeBandWidth + 1) < column; }
 
 // The whole strip on rows 110 to 173, one texel per pixel, in its own
-// colours at opacity 224/255 whatever its alpha. The blend factors are
-// source alpha and its inverse, as this effect has always left them.
+// colours at opacity 224/255 whatever its alpha.
 int SpectrumStripEffect::render()
 {
     if (!strip)
@@ -224,7 +222,5 @@ int SpectrumStripEffect::render()
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
     stripQuad.draw();
-    gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     return S_OK;
 }

@@ -13,10 +13,14 @@ constexpr float QuietBin = 0.001f;
 constexpr float LeftQuietGain = 8.0f;
 constexpr float RightQuietGain = 5.0f;
 
+// A level that is not a number counts as silence, as it does in the strip.
+float silentIfNotANumber(float bin) { return std::isnan(bin) ? 0.0f : bin; }
+
 } // namespace
 
 float leftDisplacement(float bin)
 {
+    bin = silentIfNotANumber(bin);
     if (bin <= QuietBin)
         bin *= LeftQuietGain;
     return 2.0f * std::log10(1.0f + bin);
@@ -24,7 +28,7 @@ float leftDisplacement(float bin)
 
 float rightDisplacement(float bin)
 {
-    bin = std::max(bin, QuietestRightBin);
+    bin = std::max(silentIfNotANumber(bin), QuietestRightBin);
     if (bin <= QuietBin)
         bin *= RightQuietGain;
     return -0.025f * std::log10(bin);

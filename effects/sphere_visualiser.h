@@ -4,7 +4,7 @@
 // is, and the newest copy's vertices again as point sprites.
 
 #include "effects/effect.h"
-#include "effects/sphere_history.h"
+#include "effects/sphere_buffers.h"
 #include "platform/gfx/d3d9.h"
 
 class AudioPlayer;
@@ -26,21 +26,18 @@ public:
 
     // Writes one copy into the vertex buffer: 0, or E_FAIL without a buffer
     // or when the lock fails.
-    int upload(const SphereCopy& copy);
+    int upload(const SphereCopy& copy) { return buffers.upload(copy); }
 
     // Six copies on a machine with hardware vertex processing or a processor
     // faster than 1000 MHz, three otherwise.
     static int historySizeFor(const SystemCaps& caps);
 
-    const SphereHistory& trail() const { return history; }
+    const SphereHistory& trail() const { return buffers.trail(); }
 
 private:
     void drawLines();
     void drawPoints();
 
-    IDirect3DVertexBuffer9* vertexBuffer = nullptr;
-    IDirect3DIndexBuffer9* indexBuffer = nullptr;
-    IDirect3DTexture9* pointTexture = nullptr;
-    SphereHistory history;
+    SphereBuffers buffers;
     AudioPlayer* audio;
 };

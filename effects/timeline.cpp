@@ -1,6 +1,7 @@
 #include "effects/timeline.h"
 
 #include "effects/effect.h"
+#include "platform/gfx/d3d9.h"
 #include "platform/win/timer.h"
 
 Timeline::Timeline() : clock(timeGetTime) {}
@@ -75,9 +76,17 @@ void Timeline::update(double t)
 void Timeline::render()
 {
     for (Entry& entry : entries) {
-        if (entry.active)
+        if (entry.active) {
+            applyStartState();
             entry.effect->render();
+        }
     }
+}
+
+void Timeline::applyStartState() const
+{
+    if (startState)
+        startState->Apply();
 }
 
 bool Timeline::isActive(const Effect* effect) const

@@ -10,6 +10,7 @@
 #include <vector>
 
 class Effect;
+class IDirect3DStateBlock9;
 
 // A stretch of timeline time in seconds. An end of -1 never comes; (0, 0)
 // stands for no window at all, which is why no window may start at 0.
@@ -48,6 +49,12 @@ public:
     // Queues a further window for a scheduled effect, after its others.
     void addWindow(const Effect* effect, float start, float end);
 
+    // The states every effect's render starts from: applied before each
+    // one, so no effect depends on what another one drew with. Not owned:
+    // the owner sets null before it releases the block. Without one (tests
+    // of the schedule) nothing is applied.
+    void setStartState(IDirect3DStateBlock9* block) { startState = block; }
+
     // Every effect inside its window gets the time since that window began.
     void update(double t);
     // The effects found active by the last update, in scheduling order.
@@ -70,7 +77,10 @@ private:
     Entry* entryOf(const Effect* effect);
     const Entry* entryOf(const Effect* effect) const;
 
+    void applyStartState() const;
+
     std::vector<Entry> entries;
+    IDirect3DStateBlock9* startState = nullptr;
     Clock clock;
     DWORD startTime = 0;
 };

@@ -6,18 +6,18 @@
 
 namespace {
 
-Effect* newRenderer(AudioPlayer* audio)
+std::unique_ptr<Effect> newRenderer(AudioPlayer* audio)
 {
     if (VisualiserEffect::wantsMotionBlur(SystemCaps::instance()))
-        return new BlurSphereVisualiser(audio);
-    return new SphereVisualiser(audio);
+        return std::make_unique<BlurSphereVisualiser>(audio);
+    return std::make_unique<SphereVisualiser>(audio);
 }
 
 } // namespace
 
 VisualiserEffect::VisualiserEffect(AudioPlayer* audio) : renderer(newRenderer(audio)) {}
 
-VisualiserEffect::~VisualiserEffect() { delete renderer; }
+VisualiserEffect::~VisualiserEffect() = default;
 
 bool VisualiserEffect::wantsMotionBlur(const SystemCaps& caps)
 {

@@ -5,6 +5,8 @@
 
 #include "effects/effect.h"
 
+#include <memory>
+
 class AudioPlayer;
 class SystemCaps;
 
@@ -26,8 +28,8 @@ public:
     // and vertex shaders of version 1.1 or higher.
     static bool wantsMotionBlur(const SystemCaps& caps);
 
-    Effect* chosenRenderer() const { return renderer; }
+    Effect* chosenRenderer() const { return renderer.get(); }
 
 private:
-    Effect* renderer;
+    std::unique_ptr<Effect> renderer;
 };

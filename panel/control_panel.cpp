@@ -1,7 +1,7 @@
 #include "panel/control_panel.h"
 
-#include "archive/resource_manager.h"
 #include "base/device_pointer.h"
+#include "effects/pack_pictures.h"
 #include "panel/panel_fade.h"
 #include "panel/panel_led.h"
 #include "platform/gfx/d3d9.h"
@@ -28,23 +28,17 @@ ControlPanel::~ControlPanel()
 
 int ControlPanel::create()
 {
-    ResourceManager* resources = ResourceManager::instance();
-    Stream* panelPicture = resources->open(u"data/panel.dds");
-    Stream* greenPicture = resources->open(u"data/led_g.png");
-    Stream* redPicture = resources->open(u"data/led_r.png");
-
     // A picture missing from the pack leaves its quad without one.
-    panelQuad.loadFromStream(panelPicture, 0, 0, 512, 128);
-    greenLedQuad.loadFromStream(greenPicture, LedX, LedY, LedSize, LedSize);
-    redLedQuad.loadFromStream(redPicture, LedX, LedY, LedSize, LedSize);
+    panelQuad.createQuad(0, 0, 512, 128);
+    panelQuad.setTexture(loadPackPicture(u"data/panel.dds").texture);
+    greenLedQuad.createQuad(LedX, LedY, LedSize, LedSize);
+    greenLedQuad.setTexture(loadPackPicture(u"data/led_g.png").texture);
+    redLedQuad.createQuad(LedX, LedY, LedSize, LedSize);
+    redLedQuad.setTexture(loadPackPicture(u"data/led_r.png").texture);
 
     // The timeline has not started yet, so the fade begins at time 0.
     fadeMachine->initiate();
     ledMachine->initiate();
-
-    delete panelPicture;
-    delete greenPicture;
-    delete redPicture;
     return 0;
 }
 
@@ -64,8 +58,7 @@ int ControlPanel::update(double t)
 }
 
 // The panel's opacity is its picture's alpha times the fade; an LED's is the
-// fade alone, so the whole 16 x 16 square is drawn. Stage 0's alpha is left
-// at the device's defaults for whatever draws next.
+// fade alone, so the whole 16 x 16 square is drawn.
 int ControlPanel::render()
 {
     gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -81,8 +74,6 @@ int ControlPanel::render()
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     ledMachine->process_event(EventRender());
-
-    gDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     return 0;
 }
 

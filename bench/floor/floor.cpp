@@ -16,8 +16,11 @@
 //             track is decoded by libmpg123 in SDL's audio callback, in the
 //             player's output format, and starts again at its end.
 //
-//   bench-floor <clear|quad|present> <seconds> [present log]
+//   bench-floor <clear|quad|present> <seconds> [present log [window size]]
 //   bench-floor loops <seconds> <mp3 file>
+//
+// The window is 512 x 512 unless a size is given (1024 for the player at
+// scale 2); the picture stays 512 x 512, drawn over the whole window.
 //
 // With a log file named, every swap appends the CLOCK_MONOTONIC time in
 // nanoseconds on a line of its own: the same lines the graphics layer writes
@@ -40,8 +43,9 @@
 
 namespace {
 
-constexpr int kSize = 512;
+constexpr int kSize = 512; // the picture
 constexpr int kFramePeriodMs = 18;
+int windowSize = kSize;
 
 enum class Mode { Clear, Quad, Present, Loops };
 
@@ -130,7 +134,7 @@ GLuint makeTexture(GLint internalFormat, GLenum format, GLenum type)
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, kSize, kSize, 0, format, type, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, windowSize, windowSize, 0, format, type, nullptr);
     return texture;
 }
 
@@ -184,7 +188,7 @@ public:
             glClear(GL_COLOR_BUFFER_BIT);
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, backBuffer_);
-            glViewport(0, 0, kSize, kSize);
+            glViewport(0, 0, windowSize, windowSize);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
         if (mode_ == Mode::Present)
@@ -200,7 +204,8 @@ private:
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glBlitFramebuffer(0, 0, kSize, kSize, 0, kSize, kSize, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, windowSize, windowSize, 0, windowSize, windowSize, 0, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     }
 
     Mode mode_;
@@ -356,10 +361,12 @@ int main(int argc, char** argv)
 {
     Mode mode = Mode::Clear;
     if (argc < 3 || !parseMode(argv[1], &mode) || (mode == Mode::Loops && argc < 4)) {
-        std::fprintf(stderr, "usage: bench-floor <clear|quad|present> <seconds> [present log]\n"
+        std::fprintf(stderr, "usage: bench-floor <clear|quad|present> <seconds> [present log [window size]]\n"
                              "       bench-floor loops <seconds> <mp3 file>\n");
         return 2;
     }
+    if (mode != Mode::Loops && argc > 4)
+        windowSize = std::clamp(std::atoi(argv[4]), 1, 4096);
     if (mode == Mode::Loops) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
             std::fprintf(stderr, "bench-floor: %s\n", SDL_GetError());
@@ -390,7 +397,7 @@ int main(int argc, char** argv)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_Window* window = SDL_CreateWindow("bench-floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+                                          windowSize, windowSize, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
     SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
     if (context == nullptr) {
         std::fprintf(stderr, "bench-floor: no OpenGL 3.3 core window: %s\n", SDL_GetError());

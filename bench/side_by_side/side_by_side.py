@@ -15,7 +15,10 @@ at a track change in an album cut from one tone, next to mpg123 decoding
 the same files one after another.
 
     side_by_side.py --build <build folder> [--this-display] [--runs N] [--keep]
-                    [--player <another build's player/lumnika>]
+                    [--player <another build's player/lumnika>] [--scale 1|2]
+
+With --scale 2 the player runs with "--scale 2" (a 1024 x 1024 window) and
+the floor's window is 1024 x 1024 too, its picture still 512 x 512.
 
 Frame times come from present logs (bench-floor's argument, the graphics
 layer's LUMNIKA_GFX_PRESENT_LOG); CPU comes from the kernel's per-thread run
@@ -66,6 +69,17 @@ OPENING_FRAMES = 256  # how much of a track's opening must match the recording
 RATE = 44100
 
 NS = 1_000_000_000
+
+# The player's pixel scale (--scale): None runs it as it starts by itself.
+SCALE = None
+
+
+def window_size():
+    return 512 * (SCALE or 1)
+
+
+def player_command(player_binary):
+    return [str(player_binary)] + (["--scale", str(SCALE)] if SCALE else [])
 
 
 # ---------------------------------------------------------------- processes
@@ -208,18 +222,10 @@ def run_loops_floor(build, work, env, track):
         if "playing:" not in output.read_text():
             print(f"side_by_side: bench-floor loops did not play:\n{output.read_text()}")
             return None
-        cover = subprocess.Popen([str(build / "bench" / "bench-cover-window")], env=env,
-                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        try:
-            if cover.stdout.readline().strip() != "mapped":
-                return None
-            time.sleep(COVERED_SETTLE)
-            before = thread_times(floor.pid)
-            time.sleep(COVERED_SECONDS)
-            after = thread_times(floor.pid)
-        finally:
-            cover.stdin.close()
-            cover.wait()
+        times = thread_times_while_covered(build, floor.pid, env)
+        if times is None:
+            return None
+        before, after = times
     finally:
         stop(floor)
     return Stretch("floor: the two loops and a track", [], before, after)
@@ -231,7 +237,7 @@ def run_floor(tools, mode, work, env):
     output = work / f"floor-{mode}.out"
     start = time.monotonic_ns()
     with open(output, "w") as out:
-        floor = subprocess.Popen([str(tools / "bench-floor"), mode, str(FLOOR_SECONDS), str(log)],
+        floor = subprocess.Popen([str(tools / "bench-floor"), mode, str(FLOOR_SECONDS), str(log), str(window_size())],
                                  stdout=out, stderr=subprocess.STDOUT, env=env)
     first = wait_for_first_present(log, floor)
     if first is None:
@@ -273,7 +279,7 @@ def run_player(player_binary, build, work, env):
     result = PlayerRun()
     start = time.monotonic_ns()
     with open(work / "player.out", "w") as out:
-        player = subprocess.Popen([str(player_binary)], cwd=work, env=player_env,
+        player = subprocess.Popen(player_command(player_binary), cwd=work, env=player_env,
                                   stdout=out, stderr=subprocess.STDOUT)
     try:
         first = wait_for_first_present(log, player)
@@ -308,20 +314,29 @@ def memory_of(pid):
     return fields
 
 
-def measure_covered(build, player, env, log, result):
-    """CPU while another window covers the player's, and whether frames come back after."""
+def thread_times_while_covered(build, pid, env):
+    """The process's thread times before and after COVERED_SECONDS under a window
+    that covers the screen, or None when that window could not be shown."""
     cover = subprocess.Popen([str(build / "bench" / "bench-cover-window")], env=env,
                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     try:
         if cover.stdout.readline().strip() != "mapped":
-            return
+            return None
         time.sleep(COVERED_SETTLE)
-        before = thread_times(player.pid)
+        before = thread_times(pid)
         time.sleep(COVERED_SECONDS)
-        after = thread_times(player.pid)
+        return before, thread_times(pid)
     finally:
         cover.stdin.close()
         cover.wait()
+
+
+def measure_covered(build, player, env, log, result):
+    """CPU while another window covers the player's, and whether frames come back after."""
+    times = thread_times_while_covered(build, player.pid, env)
+    if times is None:
+        return
+    before, after = times
     uncovered = time.monotonic_ns()
     time.sleep(UNCOVERED_SETTLE)
     presents = read_presents(log)
@@ -465,7 +480,7 @@ def measure_next_clicks(player_binary, work, env, tracks):
     clicks = []
     with RecordingWatch(recording) as watch:
         with open(work / "next-click.out", "w") as out:
-            player = subprocess.Popen([str(player_binary)], cwd=work, env=player_env,
+            player = subprocess.Popen(player_command(player_binary), cwd=work, env=player_env,
                                       stdout=out, stderr=subprocess.STDOUT)
         try:
             first = wait_for_first_present(log, player)
@@ -474,7 +489,7 @@ def measure_next_clicks(player_binary, work, env, tracks):
                 result.note = "the player's window did not appear"
                 return result
             sleep_until(first + int((NEXT_CLICK_FIRST - HOT_ZONE_SETTLE) * NS))
-            xdotool(env, "mousemove", "--window", window[0], *map(str, NEXT_BUTTON))
+            xdotool(env, "mousemove", "--window", window[0], *(str(v * (SCALE or 1)) for v in NEXT_BUTTON))
             for click in range(NEXT_CLICKS):
                 sleep_until(first + int((NEXT_CLICK_FIRST + click * NEXT_CLICK_APART) * NS))
                 xdotool(env, "mousedown", "1")
@@ -757,7 +772,11 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     parser.add_argument("--player", type=Path,
                         help="another build's player to measure (its lumnika.pak beside it), to compare two builds")
+    parser.add_argument("--scale", type=int, choices=(1, 2),
+                        help="run the player at this pixel scale, and the floor at its window size")
     arguments = parser.parse_args()
+    global SCALE
+    SCALE = arguments.scale
     build = arguments.build.resolve()
     player_binary = (arguments.player or build / "player" / "lumnika").resolve()
 
@@ -791,6 +810,7 @@ def main():
                 print(f"machine:  {machine()}")
                 print(f"renderer: {renderer}  (display {display})")
                 print(f"player:   {player_binary}")
+                print(f"window:   {window_size()} x {window_size()} (player and floor)")
             print(f"\n=== run {run + 1} of {arguments.runs}")
             print_figures(*runs[-1])
             print_threads(player, next_clicks, changes)

@@ -65,6 +65,17 @@ public:
     virtual HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) = 0;
 };
 
+// A copy of the device's states: render, stage and sampler states, the bound
+// texture, stream, indices and FVF, the transforms and the viewport (not the
+// render target). Apply puts them back on the device in one call.
+class IDirect3DStateBlock9 : public IUnknown {
+public:
+    virtual HRESULT GetDevice(IDirect3DDevice9** ppDevice) = 0;
+    // Takes the device's current states into the block.
+    virtual HRESULT Capture() = 0;
+    virtual HRESULT Apply() = 0;
+};
+
 class IDirect3DDevice9 : public IUnknown {
 public:
     virtual HRESULT GetDeviceCaps(D3DCAPS9* pCaps) = 0;
@@ -96,6 +107,8 @@ public:
     // inside the rectangle; setting a render target makes it the whole target.
     virtual HRESULT SetScissorRect(const RECT* pRect) = 0;
     virtual HRESULT GetScissorRect(RECT* pRect) = 0;
+    // A block holding the device's current states; Type must be D3DSBT_ALL.
+    virtual HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock9** ppSB) = 0;
 
     // Geometry
     virtual HRESULT SetFVF(DWORD FVF) = 0;

@@ -160,6 +160,11 @@ enum D3DRESOURCETYPE : DWORD {
     D3DRTYPE_INDEXBUFFER = 7,
 };
 
+// What a state block holds: every state (the only type made here).
+enum D3DSTATEBLOCKTYPE : DWORD {
+    D3DSBT_ALL = 1,
+};
+
 enum D3DBACKBUFFER_TYPE : DWORD {
     D3DBACKBUFFER_TYPE_MONO = 0,
 };

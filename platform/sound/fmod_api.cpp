@@ -101,63 +101,58 @@ sound::Mixer* mixerOf(const Channel* channel, ChannelId* id, SoundSystem** syste
     return owner->mixer();
 }
 
+// Runs use(mixer, id) for a live-looking handle: its result, or
+// FMOD_ERR_INVALID_HANDLE.
+template <class Use> FMOD_RESULT withSlot(const Channel* channel, Use use)
+{
+    ChannelId id;
+    sound::Mixer* mixer = mixerOf(channel, &id);
+    return mixer ? use(*mixer, id) : FMOD_ERR_INVALID_HANDLE;
+}
+
 } // namespace
 
 FMOD_RESULT Channel::setUserData(void* userdata)
 {
-    ChannelId id;
-    sound::Mixer* mixer = mixerOf(this, &id);
-    return mixer ? mixer->setUserData(id, userdata) : FMOD_ERR_INVALID_HANDLE;
+    return withSlot(this, [&](sound::Mixer& mixer, ChannelId id) { return mixer.setUserData(id, userdata); });
 }
 
 FMOD_RESULT Channel::getUserData(void** userdata)
 {
     if (!userdata)
         return FMOD_ERR_INVALID_PARAM;
-    ChannelId id;
-    sound::Mixer* mixer = mixerOf(this, &id);
-    return mixer ? mixer->getUserData(id, userdata) : FMOD_ERR_INVALID_HANDLE;
+    return withSlot(this, [&](sound::Mixer& mixer, ChannelId id) { return mixer.getUserData(id, userdata); });
 }
 
 FMOD_RESULT Channel::setCallback(FMOD_CHANNEL_CALLBACKTYPE type, FMOD_CHANNEL_CALLBACK callback, int)
 {
     if (type != FMOD_CHANNEL_CALLBACKTYPE_END)
         return FMOD_ERR_INVALID_PARAM;
-    ChannelId id;
-    sound::Mixer* mixer = mixerOf(this, &id);
-    return mixer ? mixer->setCallback(id, callback) : FMOD_ERR_INVALID_HANDLE;
+    return withSlot(this, [&](sound::Mixer& mixer, ChannelId id) { return mixer.setCallback(id, callback); });
 }
 
 FMOD_RESULT Channel::setPaused(bool paused)
 {
-    ChannelId id;
-    sound::Mixer* mixer = mixerOf(this, &id);
-    return mixer ? mixer->setPaused(id, paused) : FMOD_ERR_INVALID_HANDLE;
+    return withSlot(this, [&](sound::Mixer& mixer, ChannelId id) { return mixer.setPaused(id, paused); });
 }
 
 FMOD_RESULT Channel::getPaused(bool* paused)
 {
     if (!paused)
         return FMOD_ERR_INVALID_PARAM;
-    ChannelId id;
-    sound::Mixer* mixer = mixerOf(this, &id);
-    return mixer ? mixer->getPaused(id, paused) : FMOD_ERR_INVALID_HANDLE;
+    return withSlot(this, [&](sound::Mixer& mixer, ChannelId id) { return mixer.getPaused(id, paused); });
 }
 
 FMOD_RESULT Channel::isPlaying(bool* isplaying)
 {
     if (!isplaying)
         return FMOD_ERR_INVALID_PARAM;
-    ChannelId id;
-    sound::Mixer* mixer = mixerOf(this, &id);
-    return mixer ? mixer->isPlaying(id, isplaying) : FMOD_ERR_INVALID_HANDLE;
+    return withSlot(this, [&](sound::Mixer& mixer, ChannelId id) { return mixer.isPlaying(id, isplaying); });
 }
 
 FMOD_RESULT Channel::stop()
 {
-    ChannelId id;
-    sound::Mixer* mixer = mixerOf(this, &id);
-    return mixer ? mixer->stop(id) : FMOD_ERR_INVALID_HANDLE;
+    return withSlot(this, [&](sound::Mixer& mixer, ChannelId id) { return mixer.stop(id); });
 }
 
 FMOD_RESULT Channel::getSpectrum(float* spectrumarray, int numvalues, int channeloffset,

@@ -189,74 +189,41 @@ void Mixer::stopSound(const void* sound, ChannelId except)
 
 FMOD_RESULT Mixer::setPaused(ChannelId id, bool paused)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Slot* slot = find(id);
-    if (!slot)
-        return FMOD_ERR_INVALID_HANDLE;
-    slot->paused = paused;
-    if (slot->follower >= 0)
-        slots_[slot->follower].paused = paused;
-    return FMOD_OK;
+    return withSlot(id, [&](Slot& slot) {
+        slot.paused = paused;
+        if (slot.follower >= 0)
+            slots_[slot.follower].paused = paused;
+    });
 }
 
 FMOD_RESULT Mixer::getPaused(ChannelId id, bool* paused)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Slot* slot = find(id);
-    if (!slot)
-        return FMOD_ERR_INVALID_HANDLE;
-    *paused = slot->paused;
-    return FMOD_OK;
+    return withSlot(id, [&](Slot& slot) { *paused = slot.paused; });
 }
 
 FMOD_RESULT Mixer::isPlaying(ChannelId id, bool* playing)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Slot* slot = find(id);
-    if (!slot)
-        return FMOD_ERR_INVALID_HANDLE;
-    *playing = !slot->ended;
-    return FMOD_OK;
+    return withSlot(id, [&](Slot& slot) { *playing = !slot.ended; });
 }
 
 FMOD_RESULT Mixer::setUserData(ChannelId id, void* userData)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Slot* slot = find(id);
-    if (!slot)
-        return FMOD_ERR_INVALID_HANDLE;
-    slot->userData = userData;
-    return FMOD_OK;
+    return withSlot(id, [&](Slot& slot) { slot.userData = userData; });
 }
 
 FMOD_RESULT Mixer::getUserData(ChannelId id, void** userData)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Slot* slot = find(id);
-    if (!slot)
-        return FMOD_ERR_INVALID_HANDLE;
-    *userData = slot->userData;
-    return FMOD_OK;
+    return withSlot(id, [&](Slot& slot) { *userData = slot.userData; });
 }
 
 FMOD_RESULT Mixer::setCallback(ChannelId id, FMOD_CHANNEL_CALLBACK callback)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Slot* slot = find(id);
-    if (!slot)
-        return FMOD_ERR_INVALID_HANDLE;
-    slot->callback = callback;
-    return FMOD_OK;
+    return withSlot(id, [&](Slot& slot) { slot.callback = callback; });
 }
 
 FMOD_RESULT Mixer::history(ChannelId id, int speaker, int count, float* out)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Slot* slot = find(id);
-    if (!slot)
-        return FMOD_ERR_INVALID_HANDLE;
-    slot->history->latest(speaker, count, out);
-    return FMOD_OK;
+    return withSlot(id, [&](Slot& slot) { slot.history->latest(speaker, count, out); });
 }
 
 void Mixer::setVolume(float volume)

@@ -118,6 +118,17 @@ private:
     using Dropped = std::vector<std::shared_ptr<PlayJob>>;
 
     Slot* find(ChannelId id);
+    // Runs use(slot) on the handle's live slot under the lock: FMOD_OK, or
+    // FMOD_ERR_INVALID_HANDLE for a stale handle.
+    template <class Use> FMOD_RESULT withSlot(ChannelId id, Use use)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Slot* slot = find(id);
+        if (!slot)
+            return FMOD_ERR_INVALID_HANDLE;
+        use(*slot);
+        return FMOD_OK;
+    }
     int freeSlot() const;
     void freeLocked(int slot, Dropped* dropped);
     void unlink(int slot, Dropped* dropped);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/sound/sndfile_reader.h"
 #include "platform/sound/sound_log.h"
 
 namespace sound {
@@ -125,6 +126,8 @@ unsigned int lengthInMs(mpg123_handle* mpg)
 
 FMOD_RESULT StreamDecoder::probe(const std::string& path, unsigned int* lengthMs)
 {
+    if (SndfileReader::recognises(path))
+        return SndfileReader::probe(path, lengthMs);
     FMOD_RESULT error = FMOD_OK;
     // Other files can hold what looks like a run of frames (executables pass
     // as layer I); without resynchronisation and with layer III required, they
@@ -179,6 +182,8 @@ std::unique_ptr<StreamDecoder> StreamDecoder::open(const std::string& path, int 
 FMOD_RESULT StreamDecoder::start(const std::string& path, int outputRate)
 {
     path_ = path;
+    if (SndfileReader::recognises(path))
+        return startSndfile(path, outputRate);
     FMOD_RESULT error = FMOD_OK;
     mpg_ = openHandle(path, 0, &fd_, &error);
     if (!mpg_)
@@ -197,6 +202,21 @@ FMOD_RESULT StreamDecoder::start(const std::string& path, int outputRate)
     return FMOD_OK;
 }
 
+FMOD_RESULT StreamDecoder::startSndfile(const std::string& path, int outputRate)
+{
+    FMOD_RESULT error = FMOD_OK;
+    sndfile_ = SndfileReader::open(path, &error);
+    if (!sndfile_)
+        return error;
+    fileRate_ = sndfile_->rate();
+    converter_ = SDL_NewAudioStream(AUDIO_F32SYS, 2, fileRate_, AUDIO_F32SYS, 2, outputRate);
+    if (!converter_)
+        return FMOD_ERR_MEMORY;
+    if (!decodeMore() || (SDL_AudioStreamAvailable(converter_) == 0 && inputDone_))
+        return FMOD_ERR_FORMAT;
+    return FMOD_OK;
+}
+
 StreamDecoder::~StreamDecoder()
 {
     if (converter_)
@@ -210,6 +230,8 @@ bool StreamDecoder::decodeMore()
 {
     if (inputDone_)
         return false;
+    if (sndfile_)
+        return decodeMoreSndfile();
     unsigned char buffer[kDecodeBytes];
     size_t done = 0;
     int status = mpg123_read(mpg_, buffer, sizeof buffer, &done);
@@ -225,6 +247,22 @@ bool StreamDecoder::decodeMore()
     inputDone_ = true;
     SDL_AudioStreamFlush(converter_);
     return done > 0;
+}
+
+bool StreamDecoder::decodeMoreSndfile()
+{
+    constexpr int kFrames = kDecodeBytes / (2 * static_cast<int>(sizeof(float)));
+    float buffer[2 * kFrames];
+    const int got = sndfile_->read(buffer, kFrames);
+    if (got > 0) {
+        SDL_AudioStreamPut(converter_, buffer, got * 2 * static_cast<int>(sizeof(float)));
+        return true;
+    }
+    if (sndfile_->damaged())
+        logWarning("%s: %s; playing what was decoded", path_.c_str(), sndfile_->errorText().c_str());
+    inputDone_ = true;
+    SDL_AudioStreamFlush(converter_);
+    return false;
 }
 
 int StreamDecoder::read(float* frames, int maxFrames)

@@ -1,7 +1,9 @@
-// One MP3 file decoded step by step into stereo float frames at the output
-// rate, without the encoder's delay and padding when the file's header frame
-// records them. Used by one thread at a time (the decoder thread while it
-// plays).
+// One music file decoded step by step into stereo float frames at the output
+// rate: MP3 by libmpg123, without the encoder's delay and padding when the
+// file's header frame records them; FLAC, Ogg Vorbis and Ogg Opus, told by
+// their first bytes, by libsndfile (platform/sound/sndfile_reader.h), to
+// exactly the frames encoded. Used by one thread at a time (the decoder
+// thread while it plays).
 #pragma once
 
 #include <memory>
@@ -14,14 +16,17 @@ struct _SDL_AudioStream;
 
 namespace sound {
 
+class SndfileReader;
+
 class StreamDecoder {
 public:
     // Opens the file and checks that its first frame decodes. On failure
     // returns null and sets *error (FMOD_ERR_FILE_NOTFOUND, FMOD_ERR_FORMAT...).
     // Anything but a regular file is not found, and never waited for.
     static std::unique_ptr<StreamDecoder> open(const std::string& path, int outputRate, FMOD_RESULT* error);
-    // Checks, without keeping anything open, that the file is MP3 music: its
-    // first frames (up to kProbeFrames) must follow one another without damage.
+    // Checks, without keeping anything open, that the file is music: for MP3
+    // its first frames (up to kProbeFrames) must follow one another without
+    // damage; FLAC and Ogg must open and their first frames decode.
     // When it is, *lengthMs (if given) gets the whole file's playing time.
     static FMOD_RESULT probe(const std::string& path, unsigned int* lengthMs = nullptr);
     static constexpr int kProbeFrames = 64;
@@ -39,11 +44,14 @@ public:
 private:
     StreamDecoder() = default;
     FMOD_RESULT start(const std::string& path, int outputRate);
+    FMOD_RESULT startSndfile(const std::string& path, int outputRate);
     bool decodeMore();
+    bool decodeMoreSndfile();
 
     std::string path_;
     mpg123_handle_struct* mpg_ = nullptr;
-    int fd_ = -1; // the file mpg_ reads
+    std::unique_ptr<SndfileReader> sndfile_; // instead of mpg_ for FLAC and Ogg
+    int fd_ = -1;                            // the file mpg_ reads
     _SDL_AudioStream* converter_ = nullptr;
     int fileRate_ = 0;
     int stalls_ = 0;

@@ -48,8 +48,9 @@ COLORREF GetPixel(HDC dc, int x, int y);
 
 // LOGPIXELSY, for any live context: the screen's logical resolution in dots
 // per inch: the X resource Xft.dpi when it is set, else the X server's
-// screen resolution, else 96. Other indexes give 0. Asks the X server, so it
-// belongs to the thread that runs the message loop.
+// screen resolution, else 96; per pixel of the program once it draws at a
+// pixel scale (setProgramPixelScale). Other indexes give 0. Asks the X
+// server, so it belongs to the thread that runs the message loop.
 int GetDeviceCaps(HDC dc, int index);
 
 // A window context only: NULLREGION while the window is hidden, minimised

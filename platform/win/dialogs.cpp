@@ -20,6 +20,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/win/window_handle.h"
+#include "platform/win/window_layer.h"
 
 namespace {
 
@@ -32,7 +33,10 @@ bool gtkReady()
         // The rest of the program reads and writes numbers in the C locale;
         // GTK would switch the whole process to the user's.
         gtk_disable_setlocale();
-        return gtk_init_check(nullptr, nullptr) != FALSE;
+        const bool started = gtk_init_check(nullptr, nullptr) != FALSE;
+        // GTK's handler would end the program at an error it did not expect.
+        handleXErrorsHere();
+        return started;
     }();
     return ready;
 }

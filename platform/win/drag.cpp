@@ -44,20 +44,6 @@ void fetchPendingEvents(HWND window)
 
 } // namespace
 
-void beginCaptionDrag(HWND window)
-{
-    PointerState pointer;
-    if (window == nullptr || window->destroyed || !queryPointer(pointer) || !pointer.leftButtonDown)
-        return;
-    window->dragging = true;
-    window->dragReleased = false;
-    window->dragPointerX = window->leftPressRecorded ? window->leftPressRootX : pointer.rootX;
-    window->dragPointerY = window->leftPressRecorded ? window->leftPressRootY : pointer.rootY;
-    window->leftPressRecorded = false;
-    SDL_GetWindowPosition(window->sdl, &window->dragWindowX, &window->dragWindowY);
-    discardPointerMessages(window);
-}
-
 namespace {
 
 void followPointer(HWND window, const PointerState& pointer)
@@ -71,6 +57,34 @@ void followPointer(HWND window, const PointerState& pointer)
 }
 
 } // namespace
+
+void beginCaptionDrag(HWND window)
+{
+    PointerState pointer;
+    if (window == nullptr || window->destroyed || !queryPointer(pointer))
+        return;
+    // A press already released is the drag's own only when X sees the
+    // button up too; otherwise a new press is under way.
+    const bool releasedPress = window->leftPressRecorded && window->leftReleaseRecorded;
+    const bool openPress = window->leftPressRecorded && !window->leftReleaseRecorded;
+    window->leftPressRecorded = false;
+    window->leftReleaseRecorded = false;
+    if (!pointer.leftButtonDown && !releasedPress)
+        return;
+    const bool fromPress = pointer.leftButtonDown ? openPress : releasedPress;
+    window->dragging = true;
+    window->dragReleased = false;
+    window->dragPointerX = fromPress ? window->leftPressRootX : pointer.rootX;
+    window->dragPointerY = fromPress ? window->leftPressRootY : pointer.rootY;
+    SDL_GetWindowPosition(window->sdl, &window->dragWindowX, &window->dragWindowY);
+    discardPointerMessages(window);
+    if (pointer.leftButtonDown)
+        return;
+    // Press, moves and release came in together, before the drag began: the
+    // window takes the whole move at once and the drag is over.
+    followPointer(window, PointerState{window->leftReleaseRootX, window->leftReleaseRootY, false});
+    window->dragging = false;
+}
 
 void endCaptionDrag(HWND window)
 {

@@ -108,11 +108,18 @@ bool isMoveOfALeave(const SDL_MouseMotionEvent& motion)
 // Remembers where a left press happened, for a caption drag it may start.
 void recordLeftPress(HWND window, const SDL_Event& event)
 {
-    window->leftPressRecorded = event.type == SDL_MOUSEBUTTONDOWN;
     int windowX = 0, windowY = 0;
     SDL_GetWindowPosition(window->sdl, &windowX, &windowY);
-    window->leftPressRootX = windowX + event.button.x;
-    window->leftPressRootY = windowY + event.button.y;
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        window->leftPressRecorded = true;
+        window->leftReleaseRecorded = false;
+        window->leftPressRootX = windowX + event.button.x;
+        window->leftPressRootY = windowY + event.button.y;
+    } else {
+        window->leftReleaseRecorded = window->leftPressRecorded;
+        window->leftReleaseRootX = windowX + event.button.x;
+        window->leftReleaseRootY = windowY + event.button.y;
+    }
 }
 
 void translateWindowEvent(const SDL_WindowEvent& event)

@@ -16,7 +16,7 @@ RegionBands::RegionBands(const RECT& rectangle)
 
 void RegionBands::unite(const RegionBands& other)
 {
-    if (other.empty())
+    if (other.empty() || extendLastBand(other))
         return;
     // Only bands reaching below the other's top can change.
     const LONG otherTop = other.bands_.front().top;
@@ -26,6 +26,44 @@ void RegionBands::unite(const RegionBands& other)
     bands_.erase(firstTouched, bands_.end());
     for (Band& band : unionOf(touched, other.bands_))
         append(std::move(band));
+}
+
+// An outline is built a run at a time, left to right and top to bottom:
+// each run lies in the rows of the last band, at or right of its last run.
+// It is added at the end of that band (cut from the rows above it first)
+// without going through the other bands' runs, so a row costs time in
+// proportion to its runs.
+bool RegionBands::extendLastBand(const RegionBands& other)
+{
+    if (bands_.empty() || other.bands_.size() != 1 || other.bands_.front().runs.size() != 1)
+        return false;
+    const Band& row = other.bands_.front();
+    const Run& run = row.runs.front();
+    Band& last = bands_.back();
+    if (row.bottom != last.bottom || row.top < last.top || run.left < last.runs.back().left)
+        return false;
+    if (run.right <= last.runs.back().right)
+        return true; // already inside
+    if (last.top < row.top) {
+        Band above{last.top, row.top, last.runs};
+        last.top = row.top;
+        bands_.insert(bands_.end() - 1, std::move(above));
+    }
+    Band& band = bands_.back();
+    if (run.left <= band.runs.back().right)
+        band.runs.back().right = run.right;
+    else
+        band.runs.push_back(run);
+    // A row that has come to match the band above it joins that band.
+    if (bands_.size() > 1) {
+        Band& above = bands_[bands_.size() - 2];
+        if (above.bottom == band.top && above.runs.size() == band.runs.size() &&
+            above.runs.back() == band.runs.back() && above.runs == band.runs) {
+            above.bottom = band.bottom;
+            bands_.pop_back();
+        }
+    }
+    return true;
 }
 
 int RegionBands::kind() const
@@ -44,16 +82,17 @@ std::vector<RECT> RegionBands::rectangles() const
     return result;
 }
 
+// One pass over both lists, each already in order from the left.
 std::vector<RegionBands::Run> RegionBands::mergedRuns(const std::vector<Run>* a, const std::vector<Run>* b)
 {
-    std::vector<Run> all;
-    if (a != nullptr)
-        all = *a;
-    if (b != nullptr)
-        all.insert(all.end(), b->begin(), b->end());
-    std::sort(all.begin(), all.end(), [](const Run& x, const Run& y) { return x.left < y.left; });
+    static const std::vector<Run> none;
+    const std::vector<Run>& x = a != nullptr ? *a : none;
+    const std::vector<Run>& y = b != nullptr ? *b : none;
     std::vector<Run> merged;
-    for (const Run& run : all) {
+    merged.reserve(x.size() + y.size());
+    std::size_t i = 0, j = 0;
+    while (i < x.size() || j < y.size()) {
+        const Run& run = j == y.size() || (i < x.size() && x[i].left <= y[j].left) ? x[i++] : y[j++];
         if (!merged.empty() && run.left <= merged.back().right)
             merged.back().right = std::max(merged.back().right, run.right);
         else

@@ -38,6 +38,7 @@ private:
         bool operator==(const Band&) const = default;
     };
 
+    bool extendLastBand(const RegionBands& other);
     static std::vector<Run> mergedRuns(const std::vector<Run>* a, const std::vector<Run>* b);
     static std::vector<Band> unionOf(const std::vector<Band>& a, const std::vector<Band>& b);
     void append(Band band);

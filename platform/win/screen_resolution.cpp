@@ -1,7 +1,9 @@
 // The screen's logical resolution, as X desktops give it: the resource
 // Xft.dpi, which desktops set for text, or else the resolution that the X
 // server reports for the screen (its size in pixels over its size in
-// millimetres). 96 when neither is known.
+// millimetres). 96 when neither is known. Also the desktop's own settings
+// for the size of its pixels and pointer.
+#include "platform/win/desktop_scale.h"
 #include "platform/win/device_context.h"
 #include "platform/win/gdi_handles.h"
 #include "platform/win/window_layer.h"
@@ -10,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -20,6 +23,8 @@ constexpr int kDefaultResolution = 96;
 // Values outside this range are taken for broken settings.
 constexpr double kLowestResolution = 24;
 constexpr double kHighestResolution = 1200;
+
+int programPixelScale = 1;
 
 bool plausible(double dpi) { return dpi >= kLowestResolution && dpi <= kHighestResolution; }
 
@@ -41,7 +46,8 @@ std::string currentResources(Display* display)
     return result;
 }
 
-double xftResolution(const char* resources)
+// A number resource of the database's text; 0 when it is not there.
+double numberResource(const char* resources, const char* name, const char* className)
 {
     if (resources == nullptr || *resources == '\0')
         return 0;
@@ -51,16 +57,18 @@ double xftResolution(const char* resources)
         return 0;
     char* type = nullptr;
     XrmValue value{};
-    double dpi = 0;
-    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
+    double number = 0;
+    if (XrmGetResource(database, name, className, &type, &value) && value.addr != nullptr) {
         char* end = nullptr;
-        dpi = std::strtod(value.addr, &end);
+        number = std::strtod(value.addr, &end);
         if (end == value.addr)
-            dpi = 0;
+            number = 0;
     }
     XrmDestroyDatabase(database);
-    return dpi;
+    return number;
 }
+
+double xftResolution(const char* resources) { return numberResource(resources, "Xft.dpi", "Xft.Dpi"); }
 
 } // namespace
 
@@ -90,6 +98,34 @@ int GetDeviceCaps(HDC dc, int index)
     if (display == nullptr)
         return kDefaultResolution;
     const int screen = DefaultScreen(display);
-    return logicalResolution(currentResources(display).c_str(), DisplayHeight(display, screen),
-                             DisplayHeightMM(display, screen));
+    const int dpi = logicalResolution(currentResources(display).c_str(), DisplayHeight(display, screen),
+                                      DisplayHeightMM(display, screen));
+    if (programPixelScale == 1)
+        return dpi;
+    return std::max(kDefaultResolution, (dpi + programPixelScale / 2) / programPixelScale);
+}
+
+void setProgramPixelScale(int factor) { programPixelScale = factor >= 1 ? factor : 1; }
+
+int desktopTextResolution()
+{
+    Display* display = layerDisplay();
+    if (display == nullptr)
+        return 0;
+    const double dpi = xftResolution(currentResources(display).c_str());
+    return plausible(dpi) ? static_cast<int>(std::lround(dpi)) : 0;
+}
+
+int desktopCursorSize()
+{
+    if (const char* size = std::getenv("XCURSOR_SIZE"); size != nullptr && *size != '\0') {
+        const long pixels = std::strtol(size, nullptr, 10);
+        if (pixels > 0 && pixels <= 1024)
+            return static_cast<int>(pixels);
+    }
+    Display* display = layerDisplay();
+    if (display == nullptr)
+        return 0;
+    const double pixels = numberResource(currentResources(display).c_str(), "Xcursor.size", "Xcursor.Size");
+    return pixels > 0 && pixels <= 1024 ? static_cast<int>(pixels) : 0;
 }

@@ -74,6 +74,8 @@ using HBRUSH = HBRUSH__*;
 using HMENU = HMENU__*;
 // Any drawing object: a bitmap or a region.
 using HGDIOBJ = void*;
+// Any handle (LoadImageW's result: cast it to the kind asked for).
+using HANDLE = void*;
 
 // A window procedure.
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);

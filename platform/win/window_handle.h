@@ -41,4 +41,8 @@ struct HWND__ {
     // the time the request is handled.
     bool leftPressRecorded = false;
     int leftPressRootX = 0, leftPressRootY = 0;
+    // Where the left button came up after that press, when it did before
+    // the drag could start: the drag is then over as soon as it begins.
+    bool leftReleaseRecorded = false;
+    int leftReleaseRootX = 0, leftReleaseRootY = 0;
 };

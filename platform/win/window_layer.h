@@ -62,6 +62,9 @@ WORD virtualKeyOf(int sdlKeycode); // 0 when the key has no code here
 // pointer position and visibility events. Null without X.
 _XDisplay* layerDisplay();
 unsigned long xWindowOf(HWND window);
+// Makes the layer's handler of X errors (layer_errors.h) the process's
+// again, after a library has put its own in place.
+void handleXErrorsHere();
 
 // Visibility (visibility.cpp) ---------------------------------------------
 void watchVisibility(HWND window);

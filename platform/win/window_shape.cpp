@@ -29,6 +29,21 @@ std::vector<XRectangle> xRectanglesOf(const RegionBands& shape)
     return result;
 }
 
+// A request's length is counted in 16 bits, so a shape of many rectangles
+// goes as the first batch set and the others added to it, in (y, x) order.
+void sendRectangles(Display* display, unsigned long xWindow, int kind, std::vector<XRectangle> rectangles)
+{
+    // The request's own header takes four units of four bytes, a rectangle two.
+    const long perRequest = std::max(1L, (static_cast<long>(XMaxRequestSize(display)) - 4) / 2);
+    std::size_t sent = 0;
+    do {
+        const std::size_t count = std::min<std::size_t>(rectangles.size() - sent, perRequest);
+        XShapeCombineRectangles(display, xWindow, kind, 0, 0, rectangles.data() + sent,
+                                static_cast<int>(count), sent == 0 ? ShapeSet : ShapeUnion, YXBanded);
+        sent += count;
+    } while (sent < rectangles.size());
+}
+
 // Null takes the shape away.
 bool applyShape(HWND window, const RegionBands* shape)
 {
@@ -41,9 +56,7 @@ bool applyShape(HWND window, const RegionBands* shape)
         if (shape == nullptr) {
             XShapeCombineMask(display, xWindow, kind, 0, 0, None, ShapeSet);
         } else {
-            std::vector<XRectangle> rectangles = xRectanglesOf(*shape);
-            XShapeCombineRectangles(display, xWindow, kind, 0, 0, rectangles.data(),
-                                    static_cast<int>(rectangles.size()), ShapeSet, YXBanded);
+            sendRectangles(display, xWindow, kind, xRectanglesOf(*shape));
         }
     }
     XFlush(display);

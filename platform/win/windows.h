@@ -7,6 +7,7 @@
 #include "platform/win/device_context.h"
 #include "platform/win/display.h"
 #include "platform/win/gdi_object.h"
+#include "platform/win/layer_errors.h"
 #include "platform/win/messages.h"
 #include "platform/win/program_resources.h"
 #include "platform/win/region.h"

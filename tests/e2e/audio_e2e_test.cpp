@@ -2,6 +2,7 @@
 // of two-second tracks, its log and the sound SDL's disk driver recorded.
 
 #include "harness.h"
+#include "support/album_copies.h"
 #include "support/demo_album.h"
 #include "support/pictures.h"
 #include "support/recording.h"
@@ -154,6 +155,41 @@ TEST(AlbumPlayback, AnAlbumCutFromOneToneIsHeardUnbrokenAcrossEveryTrackChange)
     EXPECT_LE(flaws.longestQuietRun, 1);
     EXPECT_LT(flaws.largestShift, 0.05) << "at frame " << flaws.worstCycleFrame;
     EXPECT_GT(flaws.lowestLevel, 0.45);
+}
+
+// The listener's own copy, in FLAC under the names and tags a shop gives
+// it, in the music folder of the home the player is given: it plays with no
+// prompt, the log naming the table's tracks and, once each, the file found.
+TEST(AlbumPlayback, ARenamedFlacCopyInTheMusicFolderPlaysWithoutAPrompt)
+{
+    e2e::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
+    e2e::Player player{{.arguments = {"-d"}, .display = &display, .albumSeconds = 0}};
+    const std::filesystem::path album = player.workDir() / "home/Music/Kestrava/Lumnika (2006)";
+    for (int n = 1; n <= 13; ++n) {
+        const std::filesystem::path file =
+            album / ((n < 10 ? "0" : "") + std::to_string(n) + " - " + albumcopy::titleOf(n) + ".flac");
+        ASSERT_TRUE(albumcopy::writeMusic(file, albumcopy::Format::Flac, 2 * 44100, 44100));
+        ASSERT_TRUE(albumcopy::writeTags(file, albumcopy::albumTags(n)));
+    }
+    player.start();
+    ASSERT_TRUE(player.waitForLogLine("Playback: entered Playing")) << player.output();
+    ASSERT_TRUE(player.waitForLogLine("Playback: Stream End Callback", 10s)) << player.output();
+    const std::string window = display.findWindow("^Kestrava$");
+    ASSERT_FALSE(window.empty());
+    display.pressKey(window, "Escape");
+    EXPECT_EQ(player.waitForExit(), 0) << player.output();
+
+    const std::vector<std::string> log = player.logLines();
+    const std::vector<std::string> opened = linesFrom(log, "Playback: 01 - Slad.mp3 loaded", 2);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], "  -  Playback: 01 - Slad.mp3 is the file " + (album / "01 - Ślad.flac").string());
+    EXPECT_EQ(countOf(log, "  -  Playback: 13 - Ostatni dzwiek.mp3 loaded"), 1);
+    for (const std::string& text : log)
+        EXPECT_NE(text.rfind(" !!! ", 0), 0u) << text;
+    const std::vector<double> levels = halfSecondLevels(readRecording(player.workDir() / "audio.raw"));
+    ASSERT_GE(levels.size(), 4u);
+    EXPECT_GT(levels[1], 0.01) << "the first track is heard";
 }
 
 // The album's files go away while a track plays (a removed stick) and come

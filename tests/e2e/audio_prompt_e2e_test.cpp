@@ -17,21 +17,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// GTK sets a title that is not Latin-1 only as the UTF-8 name
-// (_NET_WM_NAME), which xdotool's name search does not read.
 std::string findByUtf8Title(const e2e::VirtualDisplay& display, const std::string& title)
 {
-    const auto deadline = e2e::Clock::now() + 20s;
-    while (e2e::Clock::now() < deadline) {
-        std::istringstream ids(display.xdotool("search --onlyvisible --class ."));
-        for (std::string id; std::getline(ids, id);) {
-            const std::string name = display.run("xprop -id " + id + " _NET_WM_NAME");
-            if (name.find("= \"" + title + "\"") != std::string::npos)
-                return id;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return "";
+    return display.findWindowByUtf8Title(title);
 }
 
 bool hasLine(const std::vector<std::string>& log, const std::string& prefix)
@@ -44,7 +32,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
-        std::filesystem::create_directory_symlink(demoAlbum(10), player.workDir() / "music");
+        // Two folders down: beyond what the player searches by itself.
+        std::filesystem::create_directories(player.workDir() / "away");
+        std::filesystem::create_directory_symlink(demoAlbum(10), player.workDir() / "away/music");
         player.start();
         box = findByUtf8Title(display, "Trzeci świat Veltrona");
         ASSERT_FALSE(box.empty()) << player.output();
@@ -83,7 +73,7 @@ TEST_F(AskingForTheAlbum, RetryAndOneChosenFileFindTheWholeAlbumBesideIt)
     display.moveTo(dialog, 100, 100);
     display.xdotool("windowfocus " + dialog);
     std::this_thread::sleep_for(500ms);
-    const std::string chosen = (player.workDir() / "music" / "01 - Slad.mp3").string();
+    const std::string chosen = (player.workDir() / "away/music" / "01 - Slad.mp3").string();
     display.xdotool("type --delay 30 '" + chosen + "'");
     std::this_thread::sleep_for(500ms);
     display.xdotool("key Return");
@@ -100,7 +90,7 @@ TEST_F(AskingForTheAlbum, RetryAndOneChosenFileFindTheWholeAlbumBesideIt)
     std::ifstream memory(player.workDir() / "config/lumnika/album-folder");
     std::string remembered;
     std::getline(memory, remembered);
-    EXPECT_EQ(remembered, (player.workDir() / "music").string() + "/");
+    EXPECT_EQ(remembered, (player.workDir() / "away/music").string() + "/");
 }
 
 // A named pipe where a track should be: finding the album must not open it

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -166,6 +167,21 @@ std::string VirtualDisplay::findWindow(const std::string& titlePattern, std::chr
     return "";
 }
 
+std::string VirtualDisplay::findWindowByUtf8Title(const std::string& title,
+                                                  std::chrono::milliseconds bound) const
+{
+    const auto deadline = Clock::now() + bound;
+    while (Clock::now() < deadline) {
+        std::istringstream ids(xdotool("search --onlyvisible --class ."));
+        for (std::string id; std::getline(ids, id);) {
+            if (run("xprop -id " + id + " _NET_WM_NAME").find("= \"" + title + "\"") != std::string::npos)
+                return id;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return "";
+}
+
 VirtualDisplay::Geometry VirtualDisplay::geometry(const std::string& windowId) const
 {
     Geometry g;
@@ -294,11 +310,15 @@ void Player::start()
     set.emplace("SDL_DISKAUDIOFILE", (folder / "audio.raw").string());
     // Sanitizer builds: leaks inside system libraries are not the player's.
     set.emplace("LSAN_OPTIONS", "suppressions=" + std::string(LUMNIKA_SOURCE_DIR) + "/tests/lsan.supp");
-    // Neither the user's configuration nor the desktop's session bus.
+    // Neither the user's configuration, nor the user's music, nor the
+    // desktop's session bus.
     set.emplace("XDG_CONFIG_HOME", (folder / "config").string());
+    set.emplace("HOME", (folder / "home").string());
     set.emplace("XDG_STATE_HOME", (folder / "state").string());
     set.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-session-bus").string());
-    std::vector<std::string> removed{"XAUTHORITY", "WAYLAND_DISPLAY"};
+    // Nor the desktop's pixel scale and pointer size: the test's own X
+    // server says what they are, unless the test sets them.
+    std::vector<std::string> removed{"XAUTHORITY", "WAYLAND_DISPLAY", "GDK_SCALE", "XCURSOR_SIZE"};
     if (options.display != nullptr)
         set["DISPLAY"] = options.display->name();
     else
@@ -363,6 +383,17 @@ std::string Player::output() const
 {
     std::ifstream in(folder / "output.txt", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Player::ownOutput() const
+{
+    std::istringstream all(output());
+    std::string own;
+    for (std::string line; std::getline(all, line);) {
+        if (line.rfind("CRITICAL: ", 0) != 0)
+            own += line + "\n";
+    }
+    return own;
 }
 
 } // namespace e2e

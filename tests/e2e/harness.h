@@ -76,6 +76,10 @@ public:
     // The id of the first window whose title matches the pattern, or "".
     std::string findWindow(const std::string& titlePattern, std::chrono::milliseconds bound = 20s) const;
 
+    // The id of the first visible window whose UTF-8 title (_NET_WM_NAME,
+    // which GTK sets and xdotool's name search does not read) is `title`, or "".
+    std::string findWindowByUtf8Title(const std::string& title, std::chrono::milliseconds bound = 20s) const;
+
     // Window position and size as xdotool reports them.
     struct Geometry {
         int x = 0, y = 0, width = 0, height = 0;
@@ -173,6 +177,9 @@ public:
 
     // What the player printed on stdout and stderr.
     std::string output() const;
+    // The same without the notice SDL's disk audio driver, which the tests
+    // use, prints at start: what a user would see on the terminal.
+    std::string ownOutput() const;
 
 private:
     Options options;

@@ -122,7 +122,22 @@ TEST_F(RunningPlayer, DragWithTheLeftButtonMovesTheWindow)
     expectCleanEnd();
 }
 
-// Without "-d" a run without errors leaves no log file at all.
+// However fast the press, the move and the release come, the window ends
+// where the whole move puts it.
+TEST_F(RunningPlayer, ADragWhosePressMoveAndReleaseComeTogetherMovesTheWindow)
+{
+    display.moveTo(window, 200, 300);
+    std::this_thread::sleep_for(300ms);
+    display.xdotool("mousedown 1 mousemove_relative -- -100 60 mouseup 1");
+    EXPECT_TRUE(display.waitForWindowAt(window, 384 - 100, 256 + 60))
+        << display.geometry(window).x << "," << display.geometry(window).y;
+
+    display.pressKey(window, "Escape");
+    expectCleanEnd();
+}
+
+// Without "-d" a run without errors leaves no log file at all, and prints
+// nothing.
 TEST(QuietRun, WritesNoLogFile)
 {
     e2e::VirtualDisplay display;
@@ -135,6 +150,7 @@ TEST(QuietRun, WritesNoLogFile)
     display.pressKey(window, "Escape");
     EXPECT_EQ(player.waitForExit(), 0) << player.output();
     EXPECT_FALSE(std::filesystem::exists(player.logPath()));
+    EXPECT_EQ(player.ownOutput(), "") << "a normal run says nothing on the terminal";
 }
 
 // Without a display no device can be made: one error line, exit code 0, and

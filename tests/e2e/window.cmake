@@ -4,5 +4,6 @@ add_executable(x11-probe e2e/x11_probe.cpp)
 target_link_libraries(x11-probe PRIVATE PkgConfig::X11_PROBE)
 set_target_properties(x11-probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
-lumnika_test(window_e2e_test KIND e2e SOURCES e2e/outline_test.cpp LIBS lumnika_test_pictures)
+lumnika_test(window_e2e_test KIND e2e SOURCES e2e/outline_test.cpp e2e/scale_test.cpp
+  LIBS lumnika_test_pictures)
 add_dependencies(window_e2e_test lumnika lumnika_pack demo-album x11-probe)

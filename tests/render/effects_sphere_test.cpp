@@ -7,9 +7,9 @@
 #include "effect_pictures.h"
 #include "effects/accumulation_box.h"
 #include "effects/blur_sphere_visualiser.h"
-#include "effects/sphere_resources.h"
 #include "effects/sphere_visualiser.h"
 #include "platform/gfx/d3d9.h"
+#include "platform/gfx/gfx_ref.h"
 #include "support/device_fixture.h"
 
 #include <gtest/gtest.h>
@@ -104,22 +104,41 @@ protected:
         DeviceTest::SetUp();
         files = &TestPictures::use();
         SystemCaps::instance() = SystemCaps();
+        // What the player's effects start from.
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        ASSERT_EQ(device_->CreateStateBlock(D3DSBT_ALL, startState.put()), D3D_OK);
     }
 
     void TearDown() override
     {
+        startState.reset();
         SystemCaps::instance() = SystemCaps();
         DeviceTest::TearDown();
     }
 
-    // A frame over a background of one colour.
-    void drawFrame(Effect& sphere, D3DCOLOR background)
+    // A frame over a background of one colour, the sphere drawn from the
+    // start state and then, if asked, from a stage 0 no renderer would
+    // choose, to see that the renderers set their own.
+    void drawFrame(Effect& sphere, D3DCOLOR background, bool unusualStage = false)
     {
         frame([&] {
+            startState->Apply();
             device_->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0);
+            if (unusualStage) {
+                device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADD);
+                device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+                device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+                device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+                device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+                device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+            }
             sphere.render();
         });
     }
+
+    gfx::Ref<IDirect3DStateBlock9> startState;
 
     Image readTexture(IDirect3DTexture9* texture)
     {
@@ -157,15 +176,6 @@ int brightestColumn(const Image& image, int y, int fromX, int toX)
         if (red(image.at(x, y)) > red(image.at(best, y)))
             best = x;
     return best;
-}
-
-// A stage-0 state no renderer would choose, to see that it is put back.
-constexpr StageZero Unusual{D3DTOP_ADD, D3DTA_TFACTOR, D3DTOP_SELECTARG2, D3DTA_CURRENT};
-
-bool operator==(const StageZero& a, const StageZero& b)
-{
-    return a.colorOp == b.colorOp && a.colorArg1 == b.colorArg1 && a.alphaOp == b.alphaOp &&
-           a.alphaArg1 == b.alphaArg1;
 }
 
 // Where a renderer puts a point of the sphere turned to time t: its camera
@@ -222,9 +232,7 @@ TEST_F(SphereTest, FixedFunctionSphereInTheUpperRight)
     SphereVisualiser sphere(&audio);
     ASSERT_EQ(sphere.create(), S_OK);
     sphere.update(0.0); // unturned, beside the collapsed first copy
-    Unusual.apply();
-    drawFrame(sphere, Black);
-    EXPECT_TRUE(StageZero::current() == Unusual) << "stage 0 as the renderer found it";
+    drawFrame(sphere, Black, true);
     const Image window = readBackBuffer();
 
     const Extent sphereExtent = extentOf(window, [](std::uint32_t c) { return red(c) > 40; });
@@ -339,6 +347,7 @@ TEST_F(SphereTest, BlurSphereWithoutAWorkingEffectFile)
     };
     const Case cases[] = {
         {"absent", std::nullopt, nullptr},
+        {"empty", std::vector<BYTE>{}, "BlurSphereVisualiser: fx/mb.fx not compiled"},
         {"not an effect file", std::vector<BYTE>(500, 0x5A),
          "BlurSphereVisualiser: fx/mb.fx not compiled: line 1"},
         {"code that does not compile", wrongCode, "BlurSphereVisualiser: fx/mb.fx not compiled: pass 0"},
@@ -378,10 +387,7 @@ TEST_F(SphereTest, BlurSphereInItsSquareOverTheCover)
         std::all_of(start.pixels.begin(), start.pixels.end(), [](std::uint32_t c) { return c == 0; }));
 
     sphere.update(0.0);
-    Unusual.apply();
-    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
-    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
-    drawFrame(sphere, Cover);
+    drawFrame(sphere, Cover, true);
     const Image window = readBackBuffer();
 
     const Extent changed = extentOf(window, [](std::uint32_t c) { return !sameColour(c, Cover, 0); });
@@ -397,13 +403,6 @@ TEST_F(SphereTest, BlurSphereInItsSquareOverTheCover)
     const int x = brightestColumn(window, 144, 420, 435);
     EXPECT_TRUE(sameColour(window.at(x, 144), LineColour, 3)) << std::hex << window.at(x, 144);
     EXPECT_GT(changed.count, 500);
-
-    EXPECT_TRUE(StageZero::current() == Unusual) << "stage 0 as the renderer found it";
-    DWORD source = 0, destination = 0;
-    device_->GetRenderState(D3DRS_SRCBLEND, &source);
-    device_->GetRenderState(D3DRS_DESTBLEND, &destination);
-    EXPECT_EQ(source, static_cast<DWORD>(D3DBLEND_ONE));
-    EXPECT_EQ(destination, static_cast<DWORD>(D3DBLEND_ZERO));
     if (HasFailure())
         save("blur", window);
     sphere.destroy();

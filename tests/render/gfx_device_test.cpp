@@ -7,7 +7,7 @@
 
 #include "platform/gfx/dxerr.h"
 #include "platform/gfx/fixed_function/ffp_program.h"
-#include "platform/gfx/fixed_function/shader_compiler.h"
+#include "platform/gfx/device/compiler_memory.h"
 #include "platform/win/timer.h"
 
 #include <SDL2/SDL_syswm.h>
@@ -419,7 +419,7 @@ TEST_F(GfxDevice, ProgramsMadeAfterTheCompilerWasGivenBackDrawAsBefore)
     device_->SetTexture(0, texture);
     selectTexture(device_); // a stage set up not drawn before: a new program
     drawQuad(100, 0, 132, 32, 0xFFFFFFFF);
-    std::this_thread::sleep_for(gfx::ShaderCompiler::kIdleBeforeTrim + std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(gfx::CompilerMemory::kIdleBeforeTrim + std::chrono::milliseconds(50));
     drawQuad(100, 0, 132, 32, 0xFFFFFFFF); // the heap is trimmed here
     device_->SetTexture(0, nullptr);
     const Image frame = readTarget();
@@ -434,7 +434,7 @@ TEST_F(GfxDevice, StageSetUpsThatReadTheSameShareOneProgram)
 {
     ASSERT_EQ(D3D_OK, device_->BeginScene()); // the context stays on this thread
     gfx::FixedFunctionPrograms programs;
-    gfx::ShaderCompiler compiler;
+    gfx::CompilerMemory compiler;
     gfx::FixedFunctionKey current{};
     current.textureBound = 1;
     current.colorOp = current.alphaOp = D3DTOP_MODULATE;

@@ -431,27 +431,4 @@ TEST_F(PanelTest, BeforeCreateNothingIsDrawnOrChanged)
     EXPECT_EQ(ledStateOf(panel.led()), "none");
 }
 
-// Whatever draws after the panel finds blending on and stage 0's alpha at the
-// device's defaults.
-TEST_F(PanelTest, RenderLeavesBlendingOnAndStageZeroAlphaAtItsDefaults)
-{
-    ControlPanel panel;
-    panel.create();
-    drawn([&] { panel.render(); });
-    DWORD value = 0;
-    device_->GetRenderState(D3DRS_ALPHABLENDENABLE, &value);
-    EXPECT_EQ(value, static_cast<DWORD>(TRUE));
-    device_->GetRenderState(D3DRS_SRCBLEND, &value);
-    EXPECT_EQ(value, static_cast<DWORD>(D3DBLEND_SRCALPHA));
-    device_->GetRenderState(D3DRS_DESTBLEND, &value);
-    EXPECT_EQ(value, static_cast<DWORD>(D3DBLEND_INVSRCALPHA));
-    device_->GetTextureStageState(0, D3DTSS_ALPHAOP, &value);
-    EXPECT_EQ(value, static_cast<DWORD>(D3DTOP_SELECTARG1));
-    device_->GetTextureStageState(0, D3DTSS_ALPHAARG1, &value);
-    EXPECT_EQ(value, D3DTA_TEXTURE);
-    device_->GetTextureStageState(0, D3DTSS_ALPHAARG2, &value);
-    EXPECT_EQ(value, D3DTA_CURRENT);
-    panel.destroy();
-}
-
 } // namespace

@@ -374,6 +374,42 @@ TEST_F(RealWindow, RegionBecomesTheShapeThatIsSeenAndClicked)
     EXPECT_EQ(SetWindowRgn(window, CreateRectRgn(0, 0, 1, 1), FALSE), 0);
 }
 
+// A shape of more rectangles than one X request can carry (a checkerboard
+// outline) reaches the server whole.
+TEST_F(RealWindow, AShapeOfManyRectanglesIsSentWhole)
+{
+    cover = make(0, 0, 512, 512);
+    ASSERT_NE(cover, nullptr);
+    HRGN outline = CreateRectRgn(0, 0, 0, 0);
+    for (int y = 0; y < 512; ++y) {
+        for (int x = y % 2; x < 512; x += 2) {
+            HRGN pixel = CreateRectRgn(x, y, x + 1, y + 1);
+            ASSERT_NE(CombineRgn(outline, outline, pixel, RGN_OR), ERROR);
+            DeleteObject(pixel);
+        }
+    }
+    const std::vector<Box> expected = rectanglesOf(outline);
+    ASSERT_EQ(expected.size(), 512u * 256u);
+    ASSERT_EQ(SetWindowRgn(cover, outline, TRUE), 1);
+    EXPECT_EQ(shapeOf(cover, ShapeBounding), expected);
+    EXPECT_EQ(shapeOf(cover, ShapeInput), expected);
+}
+
+// An error the X server reports is one line to whoever asked for them, and
+// the program goes on.
+TEST_F(RealWindow, XErrorsAreReportedAndSurvived)
+{
+    static std::vector<std::string> reported;
+    reported.clear();
+    reportLayerErrorsTo([](const char* line) { reported.emplace_back(line); });
+    XMapWindow(layerDisplay(), 0x3FFFFFFF); // no such window
+    XSync(layerDisplay(), False);
+    reportLayerErrorsTo(nullptr);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].rfind("X error: ", 0), 0u) << reported[0];
+    EXPECT_TRUE(IsWindow(window));
+}
+
 // The cursor shown is the resource's picture with its hot spot, as X
 // reports the cursor over the window.
 TEST_F(RealWindow, CursorsShowTheirPictureAndHotSpot)

@@ -105,7 +105,26 @@ void expectSameDevice(const DeviceObservation& before, const DeviceObservation& 
 void DeviceTest::SetUp()
 {
     ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
-    window_ = SDL_CreateWindow("gfx test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    openDevice(1);
+}
+
+void DeviceTest::TearDown()
+{
+    closeDevice();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void DeviceTest::useScale(int scale)
+{
+    closeDevice();
+    openDevice(scale);
+}
+
+void DeviceTest::openDevice(int scale)
+{
+    scale_ = scale;
+    window_ = SDL_CreateWindow("gfx test", 0, 0, kSize * scale, kSize * scale,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(nullptr, window_) << SDL_GetError();
     handle_.sdl = window_;
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
@@ -115,6 +134,10 @@ void DeviceTest::SetUp()
     parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
     parameters.BackBufferFormat = D3DFMT_UNKNOWN;
     parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    if (scale > 1) {
+        parameters.BackBufferWidth = kSize;
+        parameters.BackBufferHeight = kSize;
+    }
     ASSERT_EQ(D3D_OK, d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &handle_,
                                          D3DCREATE_MULTITHREADED | D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                          &parameters, &device_));
@@ -123,17 +146,21 @@ void DeviceTest::SetUp()
     gDevice = device_;
 }
 
-void DeviceTest::TearDown()
+void DeviceTest::closeDevice()
 {
     gDevice = nullptr;
     if (device_ != nullptr) {
         EXPECT_EQ(0u, device_->Release());
+        device_ = nullptr;
     }
-    if (d3d_ != nullptr)
+    if (d3d_ != nullptr) {
         d3d_->Release();
-    if (window_ != nullptr)
+        d3d_ = nullptr;
+    }
+    if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        window_ = nullptr;
+    }
 }
 
 void DeviceTest::frame(const std::function<void()>& draw)
@@ -172,6 +199,8 @@ Image DeviceTest::readSurface(IDirect3DSurface9* target)
     IDirect3DSurface9* copy = nullptr;
     D3DSURFACE_DESC desc{};
     target->GetDesc(&desc);
+    desc.Width *= static_cast<UINT>(scale_);
+    desc.Height *= static_cast<UINT>(scale_);
     if (device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
                                              &copy, nullptr) == D3D_OK &&
         device_->GetRenderTargetData(target, copy) == D3D_OK) {
@@ -215,4 +244,26 @@ void DeviceTest::drawQuad(float left, float top, float right, float bottom, D3DC
     EXPECT_EQ(D3D_OK, device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2));
     device_->SetStreamSource(0, nullptr, 0, 0);
     buffer->Release();
+}
+
+Image reduced(const Image& image, int factor)
+{
+    Image result;
+    result.width = image.width / factor;
+    result.height = image.height / factor;
+    result.pixels.resize(static_cast<std::size_t>(result.width) * result.height);
+    const int count = factor * factor;
+    for (int y = 0; y < result.height; ++y)
+        for (int x = 0; x < result.width; ++x) {
+            std::uint32_t pixel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                int sum = 0;
+                for (int dy = 0; dy < factor; ++dy)
+                    for (int dx = 0; dx < factor; ++dx)
+                        sum += static_cast<int>((image.at(x * factor + dx, y * factor + dy) >> shift) & 0xFF);
+                pixel |= static_cast<std::uint32_t>((sum + count / 2) / count) << shift;
+            }
+            result.pixels[static_cast<std::size_t>(y) * result.width + x] = pixel;
+        }
+    return result;
 }

@@ -56,7 +56,14 @@ public:
     void SetUp() override;
     void TearDown() override;
 
-    // The current render target, read through a system-memory surface.
+    // Starts again on a new window and device that draw the 512 x 512 back
+    // buffer at `scale` window pixels a pixel (1: as SetUp makes it).
+    // Whatever the test made on the old device must be gone first.
+    void useScale(int scale);
+    int scale() const { return scale_; }
+
+    // The current render target, read through a system-memory surface, at
+    // the device's own pixels (scale() times the target's size).
     Image readTarget();
     // The back buffer, whatever the current target.
     Image readBackBuffer();
@@ -71,12 +78,18 @@ public:
 
 protected:
     Image readSurface(IDirect3DSurface9* target);
+    void openDevice(int scale);
+    void closeDevice();
 
     SDL_Window* window_ = nullptr;
     HWND__ handle_{};
     IDirect3D9* d3d_ = nullptr;
     IDirect3DDevice9* device_ = nullptr;
+    int scale_ = 1;
 };
+
+// Each factor x factor block of the picture as one pixel of its mean colour.
+Image reduced(const Image& image, int factor);
 
 template <class ColorOf> IDirect3DTexture9* DeviceTest::makeTexture(UINT width, UINT height, ColorOf colorOf)
 {

@@ -41,3 +41,27 @@ TEST(CommandLine, HelpAndVersionOnlyAsTheWholeCommandLine)
 }
 
 } // namespace
+
+// "--scale 1|2" is taken out wherever it stands; what is left is the command
+// line as before, so "-d" still has to be all of it.
+TEST(CommandLine, ScaleIsTakenOutOfTheArguments)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        int scale;
+        bool malformed;
+        const char* rest;
+    } cases[] = {
+        {{"--scale", "2"}, 2, false, ""},         {{"--scale", "1", "-d"}, 1, false, "-d"},
+        {{"-d", "--scale", "2"}, 2, false, "-d"}, {{"-d"}, 0, false, "-d"},
+        {{"--scale", "3"}, 0, true, ""},          {{"--scale"}, 0, true, ""},
+        {{"--scale", "-d"}, 0, true, ""},         {{"--scale=2"}, 0, false, "--scale=2"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        const ScaleRequest request = takeScaleRequest(arguments);
+        EXPECT_EQ(request.value, c.scale) << commandLineOf(c.arguments);
+        EXPECT_EQ(request.malformed, c.malformed) << commandLineOf(c.arguments);
+        EXPECT_EQ(commandLineOf(arguments), c.rest) << commandLineOf(c.arguments);
+    }
+}

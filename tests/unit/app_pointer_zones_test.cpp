@@ -89,4 +89,23 @@ TEST(PointerPosition, LowWordIsXHighWordIsYBothUnsigned)
     }
 }
 
+// At scale 2 the window's pixels are halved, rounding down, before any zone
+// sees them: device (590, 92) is Next's (295, 46).
+TEST(PointerPosition, HalvedAtScaleTwo)
+{
+    const struct {
+        int scale, x, y, playerX, playerY;
+    } cases[] = {
+        {1, 591, 93, 591, 93}, {2, 590, 92, 295, 46},     {2, 591, 93, 295, 46},
+        {2, 0, 1, 0, 0},       {2, 1023, 1023, 511, 511},
+    };
+    for (const auto& c : cases) {
+        const LPARAM lParam = MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y));
+        const PointerPosition point = pointerPositionOf(playerPixelsOf(lParam, c.scale));
+        EXPECT_EQ(point.x, c.playerX) << c.x;
+        EXPECT_EQ(point.y, c.playerY) << c.y;
+    }
+    EXPECT_EQ(clickZoneAt(pointerPositionOf(playerPixelsOf(MAKELPARAM(590, 92), 2))), ClickZone::Next);
+}
+
 } // namespace

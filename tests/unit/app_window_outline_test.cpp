@@ -249,11 +249,11 @@ TEST(MaskBitmap, ReadsEveryKindItTakes)
 
 using Box = std::array<long, 4>; // left, top, right, bottom
 
-std::vector<Box> outlineRectanglesOf(const Bmp& mask)
+std::vector<Box> outlineRectanglesOf(const Bmp& mask, int pixelScale = 1)
 {
     HBITMAP bitmap = load(mask.file());
     EXPECT_NE(bitmap, nullptr);
-    HRGN outline = outlineOf(bitmap);
+    HRGN outline = outlineOf(bitmap, pixelScale);
     DeleteObject(bitmap);
     std::vector<Box> boxes;
     {
@@ -274,6 +274,15 @@ TEST(WindowOutline, OnlyExactBlackBelongsToIt)
     EXPECT_EQ(outlineRectanglesOf(mask), (std::vector<Box>{{0, 0, 2, 1}, {3, 0, 4, 1}, {1, 1, 3, 2}}));
 }
 
+// At scale 2 every run is twice as long and high, from twice its place.
+TEST(WindowOutline, AtScaleTwoEveryBandIsDoubled)
+{
+    const Bmp mask{.rows = {{K, K, 0x010000, K}, {0x000001, K, K, 0x000100}, {W, W, W, W}}};
+    EXPECT_EQ(outlineRectanglesOf(mask, 2), (std::vector<Box>{{0, 0, 4, 2}, {6, 0, 8, 2}, {2, 2, 6, 4}}));
+    const Bmp square{.rows = std::vector<std::vector<DWORD>>(512, std::vector<DWORD>(512, K))};
+    EXPECT_EQ(outlineRectanglesOf(square, 2), (std::vector<Box>{{0, 0, 1024, 1024}}));
+}
+
 TEST(WindowOutline, AllBlackIsTheWholeSquare)
 {
     const Bmp mask{.rows = std::vector<std::vector<DWORD>>(512, std::vector<DWORD>(512, K))};
@@ -284,6 +293,23 @@ TEST(WindowOutline, NoBlackIsAnEmptyOutline)
 {
     const Bmp mask{.rows = std::vector<std::vector<DWORD>>(8, std::vector<DWORD>(8, W))};
     EXPECT_TRUE(outlineRectanglesOf(mask).empty());
+}
+
+// A checkerboard is the most runs a mask can have: every black pixel is a
+// run of its own, 131,072 of them, each its own rectangle.
+TEST(WindowOutline, ACheckerboardHasARectanglePerBlackPixel)
+{
+    Bmp mask{.rows = {}};
+    for (int y = 0; y < 512; ++y) {
+        mask.rows.emplace_back(512, W);
+        for (int x = y % 2; x < 512; x += 2)
+            mask.rows.back()[x] = K;
+    }
+    const std::vector<Box> boxes = outlineRectanglesOf(mask);
+    ASSERT_EQ(boxes.size(), 512u * 256u);
+    EXPECT_EQ(boxes.front(), (Box{0, 0, 1, 1}));
+    EXPECT_EQ(boxes[256], (Box{1, 1, 2, 2}));
+    EXPECT_EQ(boxes.back(), (Box{511, 511, 512, 512}));
 }
 
 } // namespace

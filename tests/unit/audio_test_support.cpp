@@ -18,14 +18,27 @@ TemporaryWorkingDirectory::TemporaryWorkingDirectory() : previous(fs::current_pa
     if (const char* configHome = std::getenv("XDG_CONFIG_HOME"))
         previousConfigHome = configHome;
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    if (const char* home = std::getenv("HOME"))
+        previousHome = home;
+    setenv("HOME", (folder / "home").c_str(), 1);
 }
+
+namespace {
+
+void restore(const char* name, const std::optional<std::string>& value)
+{
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+} // namespace
 
 TemporaryWorkingDirectory::~TemporaryWorkingDirectory()
 {
-    if (previousConfigHome)
-        setenv("XDG_CONFIG_HOME", previousConfigHome->c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
+    restore("XDG_CONFIG_HOME", previousConfigHome);
+    restore("HOME", previousHome);
     fs::current_path(previous);
     std::error_code ignored;
     fs::remove_all(folder, ignored);

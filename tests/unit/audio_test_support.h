@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 // Makes a fresh folder, changes into it, and goes back and removes it at
 // the end of the test. The user's configuration (XDG_CONFIG_HOME) is its
-// "config" folder meanwhile, so no test reads or writes the real one.
+// "config" folder and the home folder (HOME) its "home" folder meanwhile,
+// so no test reads or writes the real ones, nor finds the user's music.
 class TemporaryWorkingDirectory {
 public:
     TemporaryWorkingDirectory();
@@ -27,6 +28,7 @@ private:
     fs::path previous;
     fs::path folder;
     std::optional<std::string> previousConfigHome;
+    std::optional<std::string> previousHome;
 };
 
 // Writes `bytes` (empty by default) to the file, creating its folders.

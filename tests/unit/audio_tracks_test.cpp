@@ -114,11 +114,13 @@ TEST_F(TrackFinding, AnIncompleteAlbumFolderMeansAsking)
     EXPECT_EQ(dialogs.warningBoxes, 1);
 }
 
-TEST_F(TrackFinding, AllInAnotherFolderAskOnceWithTheFirstTracksFilter)
+// Folders two levels below the working folder and outside the music folder
+// are not searched: only the user can point at them.
+TEST_F(TrackFinding, AllInAnotherFolderAskOnceForTheAlbumInEveryFormat)
 {
-    putTracks("elsewhere");
+    putTracks("away/elsewhere");
     dialogs.retryAnswers = {true};
-    dialogs.fileAnswers = {here() + "/elsewhere/01 - Slad.mp3"};
+    dialogs.fileAnswers = {here() + "/away/elsewhere/07 - Mirta.mp3"};
     Located located = locateAll(dialogs);
     ASSERT_TRUE(located.complete);
 
@@ -127,43 +129,49 @@ TEST_F(TrackFinding, AllInAnotherFolderAskOnceWithTheFirstTracksFilter)
     EXPECT_EQ(dialogs.lastCaption, u"Trzeci świat Veltrona");
     EXPECT_EQ(dialogs.warningBoxes, 1);
     ASSERT_EQ(dialogs.filePrompts.size(), 1u);
-    EXPECT_EQ(dialogs.filePrompts[0].description, "Slad");
-    EXPECT_EQ(dialogs.filePrompts[0].pattern, "*Slad.mp3");
+    EXPECT_EQ(dialogs.filePrompts[0].description, "Kestrava - Lumnika");
+    EXPECT_EQ(dialogs.filePrompts[0].pattern, "*.mp3;*.flac;*.ogg;*.oga;*.opus");
     EXPECT_EQ(dialogs.filePrompts[0].initialDir, here());
     EXPECT_EQ(dialogs.filePrompts[0].shownFile, "");
-    EXPECT_EQ(located.paths[12], here() + "/elsewhere/13 - Ostatni dzwiek.mp3");
+    EXPECT_EQ(located.paths[0], here() + "/away/elsewhere/01 - Slad.mp3");
+    EXPECT_EQ(located.paths[12], here() + "/away/elsewhere/13 - Ostatni dzwiek.mp3");
 }
 
-TEST_F(TrackFinding, ASecondFolderBringsASecondPromptAndBecomesTheRememberedOne)
+// The folder of each choice gives every track still missing that it holds;
+// a dialog comes again, without the warning box, only for a track still
+// missing after that.
+TEST_F(TrackFinding, ASecondFolderBringsOneMoreDialogAndBecomesTheRememberedOne)
 {
-    putTracks("first", 1, 5);
-    putTracks("second", 6, 13);
-    putTracks("first", 7, 7); // not looked at any more once "second" is remembered
-    const std::string firstChoice = here() + "/first/01 - Slad.mp3";
-    dialogs.retryAnswers = {true, true};
-    dialogs.fileAnswers = {firstChoice, here() + "/second/06 - Tonac.mp3"};
+    putTracks("away/first", 1, 5);
+    putTracks("away/first", 7, 7);
+    putTracks("away/second", 6, 13);
+    const std::string firstChoice = here() + "/away/first/01 - Slad.mp3";
+    dialogs.retryAnswers = {true};
+    dialogs.fileAnswers = {firstChoice, here() + "/away/second/06 - Tonac.mp3"};
     Located located = locateAll(dialogs);
     ASSERT_TRUE(located.complete);
 
-    EXPECT_EQ(dialogs.warningBoxes, 2);
+    EXPECT_EQ(dialogs.warningBoxes, 1);
     ASSERT_EQ(dialogs.filePrompts.size(), 2u);
     EXPECT_EQ(dialogs.filePrompts[1].description, "Tonac");
-    EXPECT_EQ(dialogs.filePrompts[1].pattern, "*Tonac.mp3");
+    EXPECT_EQ(dialogs.filePrompts[1].pattern, "*.mp3;*.flac;*.ogg;*.oga;*.opus");
     EXPECT_EQ(dialogs.filePrompts[1].shownFile, firstChoice);
-    EXPECT_EQ(located.paths[4], here() + "/first/05 - Lumnika.mp3");
-    EXPECT_EQ(located.paths[6], here() + "/second/07 - Mirta.mp3");
+    EXPECT_EQ(located.paths[4], here() + "/away/first/05 - Lumnika.mp3");
+    EXPECT_EQ(located.paths[6], here() + "/away/first/07 - Mirta.mp3");
+    EXPECT_EQ(located.paths[7], here() + "/away/second/08 - Ante Umbram.mp3");
+    EXPECT_EQ(readFile(here() + "/config/lumnika/album-folder"), here() + "/away/second/\n");
 }
 
 TEST_F(TrackFinding, AFileChosenUnderAnotherNameIsUsedAndItsFolderSearchedByTableNames)
 {
-    writeFile("mine/slad (remaster).mp3");
-    putTracks("mine", 2, 13);
+    writeFile("away/mine/slad (remaster).mp3");
+    putTracks("away/mine", 2, 13);
     dialogs.retryAnswers = {true};
-    dialogs.fileAnswers = {here() + "/mine/slad (remaster).mp3"};
+    dialogs.fileAnswers = {here() + "/away/mine/slad (remaster).mp3"};
     Located located = locateAll(dialogs);
     ASSERT_TRUE(located.complete);
-    EXPECT_EQ(located.paths[0], here() + "/mine/slad (remaster).mp3");
-    EXPECT_EQ(located.paths[1], here() + "/mine/02 - Dym, nad rzeka.mp3");
+    EXPECT_EQ(located.paths[0], here() + "/away/mine/slad (remaster).mp3");
+    EXPECT_EQ(located.paths[1], here() + "/away/mine/02 - Dym, nad rzeka.mp3");
     EXPECT_EQ(dialogs.filePrompts.size(), 1u);
 }
 
@@ -176,9 +184,9 @@ TEST_F(TrackFinding, CancelInTheWarningBoxEndsTheSearchWithoutADialog)
 
 TEST_F(TrackFinding, AClosedDialogEndsTheSearch)
 {
-    putTracks("first", 1, 3);
+    putTracks("away/first", 1, 3);
     dialogs.retryAnswers = {true, true};
-    dialogs.fileAnswers = {here() + "/first/01 - Slad.mp3", std::nullopt};
+    dialogs.fileAnswers = {here() + "/away/first/01 - Slad.mp3", std::nullopt};
     Located located = locateAll(dialogs);
     EXPECT_FALSE(located.complete);
     EXPECT_EQ(located.paths.size(), 3u);
@@ -190,13 +198,13 @@ TEST_F(TrackFinding, AClosedDialogEndsTheSearch)
 // and the new choice is kept in its place.
 TEST_F(TrackFinding, TheChosenFolderIsRememberedForTheNextRun)
 {
-    putTracks("first");
+    putTracks("away/first");
     dialogs.retryAnswers = {true};
-    dialogs.fileAnswers = {here() + "/first/01 - Slad.mp3"};
+    dialogs.fileAnswers = {here() + "/away/first/01 - Slad.mp3"};
     ASSERT_TRUE(locateAll(dialogs).complete);
     const fs::path memory = here() + "/config/lumnika/album-folder";
     ASSERT_EQ(albumFolderMemoryFile(), memory);
-    EXPECT_EQ(readFile(memory), here() + "/first/\n");
+    EXPECT_EQ(readFile(memory), here() + "/away/first/\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(memory.parent_path()), fs::directory_iterator()), 1)
         << "the scratch file is left behind";
     EXPECT_EQ(fs::status(memory.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -205,15 +213,15 @@ TEST_F(TrackFinding, TheChosenFolderIsRememberedForTheNextRun)
     Located located = locateAll(nextRun);
     ASSERT_TRUE(located.complete);
     EXPECT_EQ(nextRun.warningBoxes, 0);
-    EXPECT_EQ(located.paths[12], here() + "/first/13 - Ostatni dzwiek.mp3");
+    EXPECT_EQ(located.paths[12], here() + "/away/first/13 - Ostatni dzwiek.mp3");
 
-    fs::rename("first", "second");
+    fs::rename("away/first", "away/second");
     ScriptedDialogs afterAMove;
     afterAMove.retryAnswers = {true};
-    afterAMove.fileAnswers = {here() + "/second/01 - Slad.mp3"};
+    afterAMove.fileAnswers = {here() + "/away/second/01 - Slad.mp3"};
     ASSERT_TRUE(locateAll(afterAMove).complete);
     EXPECT_EQ(afterAMove.warningBoxes, 1);
-    EXPECT_EQ(readFile(memory), here() + "/second/\n");
+    EXPECT_EQ(readFile(memory), here() + "/away/second/\n");
 }
 
 // What the memory holds is only a place to look: anything but an absolute
@@ -221,9 +229,9 @@ TEST_F(TrackFinding, TheChosenFolderIsRememberedForTheNextRun)
 // run a prompt, not this run its album.
 TEST_F(TrackFinding, ADamagedOrUnwritableMemoryOnlyMeansAsking)
 {
-    putTracks("album");
+    putTracks("away/album");
     const fs::path memory = here() + "/config/lumnika/album-folder";
-    const std::string album = here() + "/album/";
+    const std::string album = here() + "/away/album/";
     for (const std::string& contents : {std::string("album/\n"), std::string(), "\n" + album,
                                         album + std::string(5000, '/'), album + '\0'}) {
         writeFile(memory, contents);
@@ -235,9 +243,51 @@ TEST_F(TrackFinding, ADamagedOrUnwritableMemoryOnlyMeansAsking)
     writeFile("not-a-folder");
     setenv("XDG_CONFIG_HOME", (here() + "/not-a-folder").c_str(), 1);
     dialogs.retryAnswers = {true};
-    dialogs.fileAnswers = {here() + "/album/01 - Slad.mp3"};
+    dialogs.fileAnswers = {here() + "/away/album/01 - Slad.mp3"};
     EXPECT_TRUE(locateAll(dialogs).complete);
-    EXPECT_FALSE(rememberAlbumFolder(here() + "/album/"));
+    EXPECT_FALSE(rememberAlbumFolder(here() + "/away/album/"));
+}
+
+// The memory is read from a regular file only, and only its first 4096
+// bytes: a pipe, a device or a folder in its place is passed over without
+// waiting, and a huge file costs no more than a small one.
+TEST_F(TrackFinding, TheMemoryIsReadFromARegularFileOnlyAndOnlyItsStart)
+{
+    putTracks("away/album"); // out of the search's reach: only the memory finds it
+    const fs::path memory = here() + "/config/lumnika/album-folder";
+    const std::string album = here() + "/away/album/";
+    const auto huge = [](const fs::path& file, const std::string& start) {
+        writeFile(file, start);
+        fs::resize_file(file, std::uintmax_t{1} << 30); // the rest reads as zeros, no line end
+    };
+    struct Case {
+        const char* kind;
+        std::function<void(const fs::path&)> make;
+        bool found;
+    };
+    const Case cases[] = {
+        {"named pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, false},
+        {"directory", [](const fs::path& file) { fs::create_directory(file); }, false},
+        {"link to a device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, false},
+        {"dangling link", [](const fs::path& file) { fs::create_symlink("gone", file); }, false},
+        {"huge file without a line end", [&](const fs::path& file) { huge(file, album); }, false},
+        {"huge file after its first line", [&](const fs::path& file) { huge(file, album + "\n"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove_all(memory);
+        fs::create_directories(memory.parent_path());
+        c.make(memory);
+        ScriptedDialogs user; // the warning box is cancelled
+        auto search = std::async(std::launch::async, [&] { return locateAll(user); });
+        if (search.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the search is stuck on the " << c.kind;
+            ::close(::open(memory.c_str(), O_WRONLY | O_NONBLOCK)); // lets a reader go
+        }
+        EXPECT_EQ(search.get().complete, c.found);
+        EXPECT_EQ(user.warningBoxes, c.found ? 0 : 1);
+    }
+    fs::remove_all(memory);
 }
 
 // Only a regular file counts as a track, whether the album is looked for in
@@ -263,7 +313,7 @@ TEST_F(TrackFinding, OnlyARegularFileNamedLikeATrackIsATrack)
         for (const bool chosenByTheUser : {false, true}) {
             SCOPED_TRACE(std::string(c.kind) + (chosenByTheUser ? " beside the chosen file" : " here"));
             TemporaryWorkingDirectory folder;
-            const fs::path tracks = chosenByTheUser ? folder.path() / "chosen" : folder.path();
+            const fs::path tracks = chosenByTheUser ? folder.path() / "away/chosen" : folder.path();
             putTracks(tracks, 1, 4);
             putTracks(tracks, 6, 13);
             c.make(tracks / fifth);
@@ -271,7 +321,7 @@ TEST_F(TrackFinding, OnlyARegularFileNamedLikeATrackIsATrack)
             if (chosenByTheUser) {
                 user.retryAnswers = {true};
                 user.fileAnswers = {(tracks / "01 - Slad.mp3").string()};
-            } // a second warning box is cancelled
+            } // the warning box, or a second dialog, is cancelled
 
             auto search = std::async(std::launch::async, [&] { return locateAll(user); });
             if (search.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
@@ -280,7 +330,7 @@ TEST_F(TrackFinding, OnlyARegularFileNamedLikeATrackIsATrack)
             }
             const Located located = search.get();
             EXPECT_EQ(located.complete, c.isTrack);
-            EXPECT_EQ(user.warningBoxes, (chosenByTheUser ? 1 : 0) + (c.isTrack ? 0 : 1));
+            EXPECT_EQ(user.warningBoxes, chosenByTheUser || !c.isTrack ? 1 : 0);
         }
     }
 }

@@ -125,6 +125,10 @@ TEST(SphereDeformation, DisplacementByBinLoudness)
     // The amplification stops above 0.001 on both sides.
     EXPECT_GT(leftDisplacement(0.001f), leftDisplacement(0.0011f));
     EXPECT_LT(rightDisplacement(0.001f), rightDisplacement(0.0011f));
+
+    // A value that is not a number is silence.
+    EXPECT_EQ(leftDisplacement(NAN), leftDisplacement(0.0f));
+    EXPECT_EQ(rightDisplacement(NAN), rightDisplacement(0.0f));
 }
 
 TEST(SphereDeformation, EachHalfFollowsItsChannelsFirstBins)

@@ -124,6 +124,39 @@ TEST(Regions, RandomUnionsCoverTheirPixelsInCanonicalBands)
     }
 }
 
+// An outline is built run by run in scan order, which takes a short way;
+// the same runs given bottom row first go the general way. Both give the
+// same bands, rows that repeat the row above them joined into one band.
+TEST(Regions, RunsInScanOrderGiveTheSameBandsAsAnyOrder)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<RECT> runs;
+        std::vector<RECT> row;
+        for (int y = 0; y < 40; ++y) {
+            if (y == 0 || random() % 3 != 0) { // else the row above repeats
+                row.clear();
+                for (int x = static_cast<int>(random() % 4); x < 60;) {
+                    const int width = 1 + static_cast<int>(random() % 5);
+                    row.push_back({x, 0, x + width, 1});
+                    x += width + 1 + static_cast<int>(random() % 4);
+                }
+            }
+            for (const RECT& r : row)
+                runs.push_back({r.left, y, r.right, y + 1});
+        }
+        auto [scanned, scannedKind] = unionOf(runs);
+        std::vector<RECT> bottomUp;
+        for (auto r = runs.rbegin(); r != runs.rend(); ++r)
+            bottomUp.push_back(*r);
+        auto [general, generalKind] = unionOf(bottomUp);
+        EXPECT_EQ(rectanglesOf(scanned), rectanglesOf(general)) << "round " << round;
+        EXPECT_EQ(scannedKind, generalKind);
+        DeleteObject(scanned);
+        DeleteObject(general);
+    }
+}
+
 TEST(Regions, BadHandlesAndOtherModesGiveErrorAndChangeNothing)
 {
     HRGN target = CreateRectRgn(0, 0, 2, 2);

@@ -6,7 +6,7 @@
 // objects have gone with the context and nothing is retired any more.
 
 #include "platform/gfx/device/gl_context.h"
-#include "platform/gfx/fixed_function/shader_compiler.h"
+#include "platform/gfx/device/compiler_memory.h"
 
 #include <epoxy/gl.h>
 
@@ -20,7 +20,7 @@ namespace gfx {
 struct DeviceCore {
     std::mutex mutex; // the device lock: every device call and resource lock holds it
     GlContext context;
-    ShaderCompiler shaderCompiler;
+    CompilerMemory compilerMemory;
 
     // Names of GL objects to delete the next time the context is held.
     void retireBuffer(GLuint name);

@@ -57,9 +57,10 @@ UINT fullChainLevels(UINT width, UINT height)
 }
 
 Texture::Texture(std::shared_ptr<DeviceCore> core, UINT width, UINT height, UINT levels, DWORD usage,
-                 D3DFORMAT format, D3DPOOL pool)
-    : core_(std::move(core)), width_(width), height_(height), usage_(usage), format_(format), pool_(pool),
-      contentVersion_(newContentVersion())
+                 D3DFORMAT format, D3DPOOL pool, UINT pixelScale)
+    : core_(std::move(core)), width_(width), height_(height),
+      pixelScale_((usage & D3DUSAGE_RENDERTARGET) != 0 ? std::max(1u, pixelScale) : 1), usage_(usage),
+      format_(format), pool_(pool), contentVersion_(newContentVersion())
 {
     if (isRenderTarget() || levels == 0 || levels > fullChainLevels(width, height))
         levels = isRenderTarget() ? 1 : fullChainLevels(width, height);
@@ -180,8 +181,8 @@ GLuint Texture::glTexture()
             continue;
         const void* pixels = isRenderTarget() ? nullptr : levels_[level].data();
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), internalFormat,
-                     static_cast<GLsizei>(width(level)), static_cast<GLsizei>(height(level)), 0, GL_BGRA,
-                     GL_UNSIGNED_BYTE, pixels);
+                     static_cast<GLsizei>(width(level) * pixelScale_),
+                     static_cast<GLsizei>(height(level) * pixelScale_), 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
         if (lockedLevels_ == 0 && !isRenderTarget())
             std::vector<std::uint8_t>().swap(levels_[level]);
     }
@@ -216,7 +217,8 @@ GLuint Texture::glFramebuffer()
 // tests keeps every target on the general path; all targets share one.
 void Texture::attachUntestedDepth()
 {
-    const GLuint depth = core_->untestedDepth(static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+    const GLuint depth =
+        core_->untestedDepth(static_cast<GLsizei>(storageWidth()), static_cast<GLsizei>(storageHeight()));
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
 }
 

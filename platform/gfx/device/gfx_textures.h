@@ -5,6 +5,9 @@
 // uploaded its pixels live only in GL, and a later lock reads the level back
 // first. Render targets live only in GL, behind a framebuffer object, with
 // row 0 of the GL texture as the top row of the picture, like every target.
+// A target of a device that draws at a pixel scale holds that many of its
+// pixels across each of the player's: its size stays the one asked for, its
+// GL texture is the scale times larger.
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/device/device_core.h"
@@ -19,8 +22,9 @@ namespace gfx {
 
 class Texture final : public RefCounted<IDirect3DTexture9> {
 public:
+    // `pixelScale` counts for render targets only.
     Texture(std::shared_ptr<DeviceCore> core, UINT width, UINT height, UINT levels, DWORD usage,
-            D3DFORMAT format, D3DPOOL pool);
+            D3DFORMAT format, D3DPOOL pool, UINT pixelScale = 1);
     ~Texture() override;
 
     HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
@@ -35,6 +39,12 @@ public:
     UINT width(UINT level = 0) const;
     UINT height(UINT level = 0) const;
     UINT levelCount() const { return static_cast<UINT>(levels_.size()); }
+    // Device pixels across one of the texture's pixels: 1 but for the
+    // targets of a device that draws at a scale.
+    UINT pixelScale() const { return pixelScale_; }
+    // The size of level 0 in GL.
+    UINT storageWidth() const { return width_ * pixelScale_; }
+    UINT storageHeight() const { return height_ * pixelScale_; }
     // The GL texture, made or refreshed as needed; device lock and context held.
     GLuint glTexture();
     // The framebuffer of a render target (0 for other textures); same rules.
@@ -57,6 +67,7 @@ private:
 
     std::shared_ptr<DeviceCore> core_;
     UINT width_, height_;
+    UINT pixelScale_;
     DWORD usage_;
     D3DFORMAT format_;
     D3DPOOL pool_;

@@ -24,6 +24,21 @@ D3DMATRIX identityMatrix()
     return m;
 }
 
+// A windowed back buffer asked for at a whole fraction of its window's size
+// (the same in both directions) is drawn at the window's pixels: every
+// coordinate the player gives stays in the back buffer's pixels, and the
+// device draws each of them as scale x scale pixels of the window.
+UINT pixelScaleOf(const D3DPRESENT_PARAMETERS& parameters, int windowWidth, int windowHeight)
+{
+    const UINT width = parameters.BackBufferWidth, height = parameters.BackBufferHeight;
+    if (!parameters.Windowed || width == 0 || height == 0 || windowWidth <= 0 || windowHeight <= 0)
+        return 1;
+    const auto w = static_cast<UINT>(windowWidth), h = static_cast<UINT>(windowHeight);
+    if (w % width != 0 || h % height != 0 || w / width != h / height || w / width == 0)
+        return 1;
+    return w / width;
+}
+
 bool isKnownTransform(D3DTRANSFORMSTATETYPE state)
 {
     return state == D3DTS_WORLD || state == D3DTS_VIEW || state == D3DTS_PROJECTION;
@@ -42,6 +57,7 @@ GlDevice* GlDevice::create(HWND window, D3DPRESENT_PARAMETERS* parameters)
 
     int width = 0, height = 0;
     SDL_GetWindowSize(window->sdl, &width, &height);
+    const UINT pixelScale = pixelScaleOf(*parameters, width, height);
     if (parameters->BackBufferWidth == 0)
         parameters->BackBufferWidth = static_cast<UINT>(width);
     if (parameters->BackBufferHeight == 0)
@@ -53,20 +69,20 @@ GlDevice* GlDevice::create(HWND window, D3DPRESENT_PARAMETERS* parameters)
     if (parameters->hDeviceWindow == nullptr)
         parameters->hDeviceWindow = window;
 
-    auto* device = new GlDevice(core, *parameters);
+    auto* device = new GlDevice(core, *parameters, pixelScale);
     device->initialiseGl();
     core->context.release();
     return device;
 }
 
-GlDevice::GlDevice(std::shared_ptr<DeviceCore> core, const D3DPRESENT_PARAMETERS& parameters)
-    : core_(std::move(core)), parameters_(parameters)
+GlDevice::GlDevice(std::shared_ptr<DeviceCore> core, const D3DPRESENT_PARAMETERS& parameters, UINT pixelScale)
+    : core_(std::move(core)), parameters_(parameters), pixelScale_(pixelScale)
 {
     core_->setDevice(this);
     world_ = view_ = projection_ = identityMatrix();
-    backBuffer_ =
-        Ref<Texture>::adopt(new Texture(core_, parameters_.BackBufferWidth, parameters_.BackBufferHeight, 1,
-                                        D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
+    backBuffer_ = Ref<Texture>::adopt(new Texture(core_, parameters_.BackBufferWidth,
+                                                  parameters_.BackBufferHeight, 1, D3DUSAGE_RENDERTARGET,
+                                                  D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, pixelScale_));
     renderTarget_ = Ref<Surface>::adopt(new Surface(backBuffer_.get(), 0));
     viewport_ = D3DVIEWPORT9{0, 0, parameters_.BackBufferWidth, parameters_.BackBufferHeight, 0.0f, 1.0f};
     scissor_ = RECT{0, 0, static_cast<LONG>(parameters_.BackBufferWidth),
@@ -96,8 +112,10 @@ void GlDevice::initialiseGl()
     // Targets made before the back buffer is first drawn (the player's
     // effects clear theirs at start-up) would otherwise get a smaller depth
     // texture, and the back buffer a second one.
-    core_->untestedDepth(static_cast<GLsizei>(parameters_.BackBufferWidth),
-                         static_cast<GLsizei>(parameters_.BackBufferHeight));
+    core_->untestedDepth(static_cast<GLsizei>(backBuffer_->storageWidth()),
+                         static_cast<GLsizei>(backBuffer_->storageHeight()));
+    // Lines are as wide, in device pixels, as one of the player's pixels.
+    glLineWidth(static_cast<GLfloat>(pixelScale_));
 }
 
 void GlDevice::fillCaps()
@@ -339,7 +357,7 @@ HRESULT GlDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usag
         return D3DERR_OUTOFVIDEOMEMORY;
     if ((Usage & D3DUSAGE_RENDERTARGET) != 0 && Pool != D3DPOOL_DEFAULT)
         return D3DERR_INVALIDCALL;
-    *ppTexture = new Texture(core_, Width, Height, Levels, Usage, Format, Pool);
+    *ppTexture = new Texture(core_, Width, Height, Levels, Usage, Format, Pool, pixelScale_);
     return D3D_OK;
 }
 

@@ -54,6 +54,7 @@ public:
     HRESULT GetViewport(D3DVIEWPORT9* pViewport) override;
     HRESULT SetScissorRect(const RECT* pRect) override;
     HRESULT GetScissorRect(RECT* pRect) override;
+    HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock9** ppSB) override;
 
     HRESULT SetFVF(DWORD FVF) override;
     HRESULT GetFVF(DWORD* pFVF) override;
@@ -97,11 +98,14 @@ public:
     // Goes back to the fixed-function program if `program` is the one set.
     void dropPassProgram(PassProgram* program);
     const std::shared_ptr<DeviceCore>& core() const { return core_; }
+    // Window pixels across one back-buffer pixel (gl_device.cpp tells when
+    // it is more than 1); every target is drawn at it.
+    UINT pixelScale() const { return pixelScale_; }
 
 private:
     using Lock = std::unique_lock<std::mutex>;
 
-    GlDevice(std::shared_ptr<DeviceCore> core, const D3DPRESENT_PARAMETERS& parameters);
+    GlDevice(std::shared_ptr<DeviceCore> core, const D3DPRESENT_PARAMETERS& parameters, UINT pixelScale);
     void initialiseGl();
     void fillCaps();
     void releaseGl();
@@ -116,6 +120,9 @@ private:
     void applyTarget();
     void applyStates(DWORD primitiveType, const VertexLayout& layout);
     void applyScissor();
+    // Device pixels across one pixel of the current target.
+    UINT targetScale() const { return renderTarget_->texture()->pixelScale(); }
+    TargetPlacement placement(DWORD primitiveType) const;
     void applyProgram(DWORD primitiveType, const VertexLayout& layout);
     void bindVertices(const VertexLayout& layout, const VertexSource& source);
     // Gives every vertex of the next draws the same value of an attribute
@@ -132,6 +139,7 @@ private:
 
     std::shared_ptr<DeviceCore> core_;
     D3DPRESENT_PARAMETERS parameters_{};
+    UINT pixelScale_ = 1;
     D3DCAPS9 caps_{};
     RenderStates states_;
     D3DMATRIX world_{}, view_{}, projection_{};

@@ -14,6 +14,12 @@ namespace {
 
 bool isPointList(DWORD primitiveType) { return primitiveType == D3DPT_POINTLIST; }
 
+bool drawsAroundVertices(DWORD primitiveType, DWORD fillMode)
+{
+    return primitiveType == D3DPT_POINTLIST || primitiveType == D3DPT_LINELIST ||
+           primitiveType == D3DPT_LINESTRIP || fillMode != D3DFILL_SOLID;
+}
+
 } // namespace
 
 // Targets are made on first use; making one disturbs GL state that the
@@ -34,8 +40,9 @@ void GlDevice::applyTarget()
     makeTargets();
     Texture* target = renderTarget_->texture();
     glBindFramebuffer(GL_FRAMEBUFFER, target->glFramebuffer());
-    glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
-               static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
+    const auto scale = static_cast<GLint>(targetScale());
+    glViewport(static_cast<GLint>(viewport_.X) * scale, static_cast<GLint>(viewport_.Y) * scale,
+               static_cast<GLsizei>(viewport_.Width) * scale, static_cast<GLsizei>(viewport_.Height) * scale);
 }
 
 void GlDevice::applyStates(DWORD primitiveType, const VertexLayout& layout)
@@ -95,10 +102,16 @@ void GlDevice::applyStates(DWORD primitiveType, const VertexLayout& layout)
     applyProgram(primitiveType, layout);
 }
 
+TargetPlacement GlDevice::placement(DWORD primitiveType) const
+{
+    return TargetPlacement{viewport_, targetScale(),
+                           drawsAroundVertices(primitiveType, states_.render(D3DRS_FILLMODE))};
+}
+
 void GlDevice::applyProgram(DWORD primitiveType, const VertexLayout& layout)
 {
     if (passProgram_ != nullptr) {
-        passProgram_->bind(viewport_);
+        passProgram_->bind(placement(primitiveType));
         return;
     }
     const bool sprites = isPointList(primitiveType) && states_.render(D3DRS_POINTSPRITEENABLE) != FALSE;
@@ -112,12 +125,12 @@ void GlDevice::applyProgram(DWORD primitiveType, const VertexLayout& layout)
     key.alphaOp = static_cast<std::uint8_t>(states_.stage0(D3DTSS_ALPHAOP));
     key.alphaArg1 = static_cast<std::uint8_t>(states_.stage0(D3DTSS_ALPHAARG1));
     key.alphaArg2 = static_cast<std::uint8_t>(states_.stage0(D3DTSS_ALPHAARG2));
-    const FixedFunctionProgram& program = programs_.get(key, core_->shaderCompiler);
+    const FixedFunctionProgram& program = programs_.get(key, core_->compilerMemory);
     glUseProgram(program.program);
     if (program.program == 0)
         return;
 
-    uploadTargetConventions(program.conventions, viewport_);
+    uploadTargetConventions(program.conventions, placement(primitiveType));
     if (!layout.pretransformed) {
         D3DXMATRIX worldViewProjection = D3DXMATRIX(world_) * D3DXMATRIX(view_) * D3DXMATRIX(projection_);
         glUniformMatrix4fv(program.worldViewProjection, 1, GL_FALSE, &worldViewProjection.m[0][0]);
@@ -127,7 +140,7 @@ void GlDevice::applyProgram(DWORD primitiveType, const VertexLayout& layout)
     if (sprites)
         pointSize = std::clamp(states_.renderFloat(D3DRS_POINTSIZE), states_.renderFloat(D3DRS_POINTSIZE_MIN),
                                std::max(1.0f, states_.renderFloat(D3DRS_POINTSIZE_MAX)));
-    glUniform1f(program.pointSize, pointSize);
+    glUniform1f(program.pointSize, pointSize * static_cast<float>(targetScale()));
     const auto factor = colorToFloats(states_.render(D3DRS_TEXTUREFACTOR));
     glUniform4f(program.textureFactor, factor[0], factor[1], factor[2], factor[3]);
     glUniform1i(program.stageTexture, 0);
@@ -205,7 +218,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
         return D3DERR_INVALIDCALL;
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
-    core_->shaderCompiler.trimWhenIdle();
+    core_->compilerMemory.trimWhenIdle();
     applyTarget();
     const GLuint target = renderTarget_->texture()->glFramebuffer();
     const std::uint8_t* vertices =
@@ -243,7 +256,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
 
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
-    core_->shaderCompiler.trimWhenIdle();
+    core_->compilerMemory.trimWhenIdle();
     applyTarget();
     applyStates(PrimitiveType, layout);
     const VertexSource source{stream_->storage().glBuffer(GL_ARRAY_BUFFER), streamOffset_, streamStride_};
@@ -272,7 +285,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primitive
 
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
-    core_->shaderCompiler.trimWhenIdle();
+    core_->compilerMemory.trimWhenIdle();
     applyTarget();
     const GLuint target = renderTarget_->texture()->glFramebuffer();
     const auto repeated =

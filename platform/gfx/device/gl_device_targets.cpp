@@ -8,8 +8,29 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace gfx {
+
+namespace {
+
+// The rectangle of a system-memory surface with each pixel repeated as a
+// scale x scale block.
+std::vector<std::uint32_t> scaledPixels(Surface& source, const RECT& rect, LONG scale)
+{
+    const LONG width = (rect.right - rect.left) * scale, height = (rect.bottom - rect.top) * scale;
+    std::vector<std::uint32_t> blocks(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::uint8_t* pixels = source.memoryPixels().data();
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x) {
+            const std::size_t from =
+                static_cast<std::size_t>(rect.top + y / scale) * source.width() + (rect.left + x / scale);
+            std::memcpy(&blocks[static_cast<std::size_t>(y) * width + x], pixels + from * 4, 4);
+        }
+    return blocks;
+}
+
+} // namespace
 
 HRESULT GlDevice::BeginScene()
 {
@@ -42,8 +63,8 @@ HRESULT GlDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND h
     SDL_Window* window = core_->context.window();
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    const auto sourceWidth = static_cast<GLint>(parameters_.BackBufferWidth);
-    const auto sourceHeight = static_cast<GLint>(parameters_.BackBufferHeight);
+    const auto sourceWidth = static_cast<GLint>(backBuffer_->storageWidth());
+    const auto sourceHeight = static_cast<GLint>(backBuffer_->storageHeight());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_->glFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -86,7 +107,9 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
         const LONG right = std::min(rect.x2, whole.x2), bottom = std::min(rect.y2, whole.y2);
         if (left >= right || top >= bottom)
             continue;
-        glScissor(left, top, right - left, bottom - top); // rows are stored top first
+        const auto scale = static_cast<LONG>(targetScale());
+        // Rows are stored top first.
+        glScissor(left * scale, top * scale, (right - left) * scale, (bottom - top) * scale);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
@@ -137,8 +160,11 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3
     auto* source = static_cast<Surface*>(pRenderTarget);
     auto* destination = static_cast<Surface*>(pDestSurface);
     if (source == nullptr || destination == nullptr || source->texture() == nullptr ||
-        !source->texture()->isRenderTarget() || destination->texture() != nullptr ||
-        source->width() != destination->width() || source->height() != destination->height())
+        !source->texture()->isRenderTarget() || destination->texture() != nullptr || source->level() != 0)
+        return D3DERR_INVALIDCALL;
+    // A target drawn at a scale is read at its device pixels.
+    const UINT width = source->texture()->storageWidth(), height = source->texture()->storageHeight();
+    if (width != destination->width() || height != destination->height())
         return D3DERR_INVALIDCALL;
     Lock lock(core_->mutex);
     GlScope scope(core_->context, lock);
@@ -146,8 +172,8 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3
     states_.markDirty(kDirtyRaster);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // Row 0 of a target is its top row, as in the surface.
-    glReadPixels(0, 0, static_cast<GLsizei>(source->width()), static_cast<GLsizei>(source->height()), GL_BGRA,
-                 GL_UNSIGNED_BYTE, destination->memoryPixels().data());
+    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE,
+                 destination->memoryPixels().data());
     return D3D_OK;
 }
 
@@ -176,13 +202,22 @@ HRESULT GlDevice::UpdateSurface(IDirect3DSurface9* pSourceSurface, const RECT* p
     states_.markDirty(kDirtyRaster);
     glBindTexture(GL_TEXTURE_2D, texture->glTexture()); // draws bind their own texture again
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(source->width()));
-    const std::uint8_t* first = source->memoryPixels().data() +
-                                (static_cast<std::size_t>(rect.top) * source->width() + rect.left) * 4;
+    const auto scale = static_cast<LONG>(texture->pixelScale());
+    const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
     // Row 0 of a target is its top row, as in the surface.
-    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(destination->level()), at.x, at.y,
-                    rect.right - rect.left, rect.bottom - rect.top, GL_BGRA, GL_UNSIGNED_BYTE, first);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (scale == 1) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(source->width()));
+        const std::uint8_t* first = source->memoryPixels().data() +
+                                    (static_cast<std::size_t>(rect.top) * source->width() + rect.left) * 4;
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(destination->level()), at.x, at.y, width, height,
+                        GL_BGRA, GL_UNSIGNED_BYTE, first);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    } else {
+        // On a target drawn at a scale each pixel given covers its device pixels.
+        const std::vector<std::uint32_t> blocks = scaledPixels(*source, rect, scale);
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(destination->level()), at.x * scale, at.y * scale,
+                        width * scale, height * scale, GL_BGRA, GL_UNSIGNED_BYTE, blocks.data());
+    }
     return D3D_OK;
 }
 
@@ -226,7 +261,8 @@ HRESULT GlDevice::GetScissorRect(RECT* pRect)
     return D3D_OK;
 }
 
-// Rows are stored top first, so the rectangle's numbers are GL's.
+// Rows are stored top first, so the rectangle's numbers are GL's once
+// scaled to device pixels.
 void GlDevice::applyScissor()
 {
     if (states_.render(D3DRS_SCISSORTESTENABLE) == FALSE) {
@@ -234,8 +270,10 @@ void GlDevice::applyScissor()
         return;
     }
     glEnable(GL_SCISSOR_TEST);
-    glScissor(scissor_.left, scissor_.top, std::max<LONG>(scissor_.right - scissor_.left, 0),
-              std::max<LONG>(scissor_.bottom - scissor_.top, 0));
+    const auto scale = static_cast<LONG>(targetScale());
+    glScissor(scissor_.left * scale, scissor_.top * scale,
+              std::max<LONG>(scissor_.right - scissor_.left, 0) * scale,
+              std::max<LONG>(scissor_.bottom - scissor_.top, 0) * scale);
 }
 
 } // namespace gfx

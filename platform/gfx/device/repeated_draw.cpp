@@ -157,8 +157,9 @@ std::optional<RepeatedDrawKey> RepeatedDrawKey::of(const DrawInputs& draw)
     key.states_ = draw.states;
     key.texture_ = draw.texture;
     key.textureVersion_ = draw.texture->contentVersion();
-    key.width_ = width;
-    key.height_ = height;
+    // The kept pixels are the target's device pixels.
+    key.width_ = draw.target->storageWidth();
+    key.height_ = draw.target->storageHeight();
     key.viewport_ = viewport;
     key.fvf_ = draw.fvf;
     key.vertices_.assign(draw.vertices, draw.vertices + static_cast<std::size_t>(4) * draw.stride);

@@ -13,6 +13,7 @@ namespace gfx {
 const char* const kTargetConventionsGlsl =
     "uniform vec4 gfxPixelToClip;\n"
     "uniform vec2 gfxClipShift;\n"
+    "uniform float gfxPixelScale;\n"
     "vec4 gfxFromPixels(vec4 p) {\n"
     "    float w = p.w > 0.0 ? 1.0 / p.w : 1.0;\n"
     "    vec2 ndc = p.xy * gfxPixelToClip.xy + gfxPixelToClip.zw;\n"
@@ -27,22 +28,34 @@ TargetConventionLocations targetConventionLocations(GLuint program)
     TargetConventionLocations locations;
     locations.pixelToClip = glGetUniformLocation(program, "gfxPixelToClip");
     locations.clipShift = glGetUniformLocation(program, "gfxClipShift");
+    locations.pixelScale = glGetUniformLocation(program, "gfxPixelScale");
     return locations;
 }
 
-void uploadTargetConventions(const TargetConventionLocations& locations, const D3DVIEWPORT9& viewport)
+// At a pixel scale s the player's coordinate x lands on device coordinate
+// s * x + kPixelCentreShift: an edge on a whole coordinate still falls just
+// before a device pixel centre, so pixel i of the player is exactly device
+// pixels s * i to s * i + s - 1, and a whole-target quad covers every one.
+// Points and lines (s pixels wide) move on by (s - 1) / 2, to the middle of
+// those device pixels.
+void uploadTargetConventions(const TargetConventionLocations& locations, const TargetPlacement& placement)
 {
+    const D3DVIEWPORT9& viewport = placement.viewport;
+    const float scale = static_cast<float>(placement.pixelScale);
+    const float centring = placement.centred ? (scale - 1.0f) / 2.0f : 0.0f;
+    const float shift = (kPixelCentreShift + centring) / scale;
     const float width = static_cast<float>(viewport.Width);
     const float height = static_cast<float>(viewport.Height);
     // Pixels of the target, not of the viewport: the viewport's corner is
     // taken off first.
     const float sx = 2.0f / width, sy = 2.0f / height;
     if (locations.pixelToClip >= 0)
-        glUniform4f(locations.pixelToClip, sx, sy,
-                    (kPixelCentreShift - static_cast<float>(viewport.X)) * sx - 1.0f,
-                    (kPixelCentreShift - static_cast<float>(viewport.Y)) * sy - 1.0f);
+        glUniform4f(locations.pixelToClip, sx, sy, (shift - static_cast<float>(viewport.X)) * sx - 1.0f,
+                    (shift - static_cast<float>(viewport.Y)) * sy - 1.0f);
     if (locations.clipShift >= 0)
-        glUniform2f(locations.clipShift, 2.0f * kPixelCentreShift / width, 2.0f * kPixelCentreShift / height);
+        glUniform2f(locations.clipShift, 2.0f * shift / width, 2.0f * shift / height);
+    if (locations.pixelScale >= 0)
+        glUniform1f(locations.pixelScale, scale);
 }
 
 } // namespace gfx

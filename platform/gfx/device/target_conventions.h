@@ -18,19 +18,33 @@ namespace gfx {
 // from 0 to 512 covers pixels 0..511 and samples texel i at pixel i).
 constexpr float kPixelCentreShift = 0.5f - 1.0f / 128.0f;
 
-// GLSL for a vertex program (after #version): two uniforms the layer sets
-// for the viewport and two functions that give gl_Position.
+// GLSL for a vertex program (after #version): the uniforms the layer sets
+// for the viewport (gfxPixelScale: device pixels across one target pixel,
+// for a program that writes gl_PointSize) and two functions that give
+// gl_Position.
 //   vec4 gfxFromPixels(vec4 p)  p = (x, y, z, rhw), x and y in target pixels
 //   vec4 gfxFromClip(vec4 c)    c = a position after the classic projection
 extern const char* const kTargetConventionsGlsl;
 
+// Where a draw lands: the viewport in the target's pixels, and how many
+// device pixels the target holds across each of them.
+struct TargetPlacement {
+    D3DVIEWPORT9 viewport;
+    UINT pixelScale = 1;
+    // Points and lines: drawn around their vertices, so a vertex on a pixel
+    // centre goes to the centre of that pixel's device pixels; the edges of
+    // everything else go to the edges between them.
+    bool centred = false;
+};
+
 struct TargetConventionLocations {
     GLint pixelToClip = -1;
     GLint clipShift = -1;
+    GLint pixelScale = -1;
 };
 // The locations in a linked program (-1 for what it does not use).
 TargetConventionLocations targetConventionLocations(GLuint program);
 // Sets the uniforms for the viewport; the program must be in use.
-void uploadTargetConventions(const TargetConventionLocations& locations, const D3DVIEWPORT9& viewport);
+void uploadTargetConventions(const TargetConventionLocations& locations, const TargetPlacement& placement);
 
 } // namespace gfx

@@ -3,6 +3,7 @@
 #include "platform/gfx/effect_files/effect_program.h"
 
 #include "platform/gfx/fixed_function/ffp_program.h"
+#include "platform/gfx/device/gl_program.h"
 #include "platform/gfx/device/gl_translate.h"
 
 #include <algorithm>
@@ -40,37 +41,6 @@ std::string fileCode(const EffectCode& code)
     return "#line " + std::to_string(code.firstLine) + "\n" + code.text;
 }
 
-// The shader, or 0 with the compiler's log appended to *error.
-GLuint compileShader(GLenum type, const std::string& source, const char* what, std::string* error)
-{
-    const GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE)
-        return shader;
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
-    *error += std::string(what) + " code does not compile:\n" + log;
-    glDeleteShader(shader);
-    return 0;
-}
-
-std::string linkLog(GLuint program)
-{
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    glGetProgramInfoLog(program, length, nullptr, log.data());
-    log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
-    return log;
-}
-
 } // namespace
 
 std::string effectVertexSource(const EffectDescription& effect, const EffectPass& pass,
@@ -102,25 +72,8 @@ GLuint makeEffectSampler(const EffectParameter& parameter)
 bool EffectProgram::build(const EffectDescription& effect, const EffectPass& pass, const std::string& defines,
                           std::string* error)
 {
-    const GLuint vertex =
-        compileShader(GL_VERTEX_SHADER, effectVertexSource(effect, pass, defines), "vertex", error);
-    const GLuint fragment =
-        compileShader(GL_FRAGMENT_SHADER, effectFragmentSource(effect, pass, defines), "fragment", error);
-    if (vertex != 0 && fragment != 0) {
-        program_ = glCreateProgram();
-        glAttachShader(program_, vertex);
-        glAttachShader(program_, fragment);
-        glLinkProgram(program_);
-        GLint ok = GL_FALSE;
-        glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-        if (ok != GL_TRUE) {
-            *error += "the program does not link:\n" + linkLog(program_);
-            glDeleteProgram(program_);
-            program_ = 0;
-        }
-    }
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    program_ = compileAndLink(effectVertexSource(effect, pass, defines),
+                              effectFragmentSource(effect, pass, defines), error);
     if (program_ == 0)
         return false;
 
@@ -143,10 +96,11 @@ void EffectProgram::retire(DeviceCore& core)
 }
 
 void EffectProgram::bind(const std::vector<EffectParameter>& parameters,
-                         const std::vector<EffectParameterValue>& values, const D3DVIEWPORT9& viewport) const
+                         const std::vector<EffectParameterValue>& values,
+                         const TargetPlacement& placement) const
 {
     glUseProgram(program_);
-    uploadTargetConventions(conventions_, viewport);
+    uploadTargetConventions(conventions_, placement);
     GLuint unit = 0;
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         const GLint location = locations_[i];

@@ -47,7 +47,7 @@ public:
     // parameter the code reads; texture parameter k is bound to unit k.
     // Device lock and context held.
     void bind(const std::vector<EffectParameter>& parameters, const std::vector<EffectParameterValue>& values,
-              const D3DVIEWPORT9& viewport) const;
+              const TargetPlacement& placement) const;
 
 private:
     GLuint program_ = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/effect_files/gl_effect.h"
 
+#include "platform/gfx/device/gfx_notes.h"
 #include "platform/gfx/d3dx9.h"
 #include "platform/gfx/device/gl_device.h"
 
@@ -51,7 +52,7 @@ bool defineLines(const D3DXMACRO* defines, std::string* lines)
 
 HRESULT failCreation(HRESULT result, const std::string& message, ID3DXBuffer** errors)
 {
-    std::fprintf(stderr, "gfx: effect not created: %s\n", message.c_str());
+    gfx::note("gfx: effect not created: %s", message.c_str());
     if (errors != nullptr)
         *errors = new TextBuffer(message);
     return result;
@@ -79,7 +80,7 @@ GlEffect* GlEffect::create(GlDevice& device, EffectDescription description, cons
         for (std::size_t i = 0; i < file.parameters.size() && built; ++i)
             if (file.parameters[i].type == EffectParameterType::Texture)
                 effect->values_[i].sampler = makeEffectSampler(file.parameters[i]);
-        core->shaderCompiler.compiled();
+        core->compilerMemory.compiled();
     }
     if (built)
         return effect;
@@ -223,10 +224,10 @@ bool GlEffect::prepare()
     return made;
 }
 
-void GlEffect::bind(const D3DVIEWPORT9& viewport)
+void GlEffect::bind(const TargetPlacement& placement)
 {
     if (activePass_ >= 0)
-        programs_[static_cast<std::size_t>(activePass_)].bind(description_.parameters, values_, viewport);
+        programs_[static_cast<std::size_t>(activePass_)].bind(description_.parameters, values_, placement);
 }
 
 } // namespace gfx

@@ -42,7 +42,7 @@ private:
     GlEffect(std::shared_ptr<DeviceCore> core, EffectDescription description);
 
     bool prepare() override;
-    void bind(const D3DVIEWPORT9& viewport) override;
+    void bind(const TargetPlacement& placement) override;
 
     // Index of the named parameter of that type, or -1.
     int find(D3DXHANDLE name, EffectParameterType type) const;

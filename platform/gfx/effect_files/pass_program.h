@@ -3,7 +3,7 @@
 // for the draws of an effect pass (GlDevice::setPassProgram). Both calls
 // come from a draw, with the device lock and the GL context held.
 
-#include "platform/gfx/d3d9_types.h"
+#include "platform/gfx/device/target_conventions.h"
 
 namespace gfx {
 
@@ -14,7 +14,7 @@ public:
     // black). True when that changed GL state the device must set again.
     virtual bool prepare() = 0;
     // Uses the program and hands it its parameters and textures.
-    virtual void bind(const D3DVIEWPORT9& viewport) = 0;
+    virtual void bind(const TargetPlacement& placement) = 0;
 
 protected:
     ~PassProgram() = default;

@@ -2,6 +2,8 @@
 
 #include "platform/gfx/fixed_function/ffp_program.h"
 
+#include "platform/gfx/device/gl_program.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -56,49 +58,6 @@ std::string operationSource(DWORD operation, DWORD arg1, DWORD arg2)
     }
 }
 
-GLuint compileShader(GLenum type, const std::string& source)
-{
-    const GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "gfx: fixed-function shader does not compile: %s\n%s\n", log, text);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint linkProgram(const std::string& vertexSource, const std::string& fragmentSource)
-{
-    const GLuint vertex = compileShader(GL_VERTEX_SHADER, vertexSource);
-    const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
-    GLuint program = 0;
-    if (vertex != 0 && fragment != 0) {
-        program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glLinkProgram(program);
-        GLint ok = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (ok != GL_TRUE) {
-            char log[1024] = {};
-            glGetProgramInfoLog(program, sizeof log, nullptr, log);
-            std::fprintf(stderr, "gfx: fixed-function program does not link: %s\n", log);
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    return program;
-}
-
 } // namespace
 
 std::string fixedFunctionVertexSource(const FixedFunctionKey& key)
@@ -150,7 +109,7 @@ std::string fixedFunctionFragmentSource(const FixedFunctionKey& key)
     return s;
 }
 
-const FixedFunctionProgram& FixedFunctionPrograms::get(const FixedFunctionKey& key, ShaderCompiler& compiler)
+const FixedFunctionProgram& FixedFunctionPrograms::get(const FixedFunctionKey& key, CompilerMemory& compiler)
 {
     const FixedFunctionKey::Bytes packed = key.bytes();
     auto found = programs_.find(packed);
@@ -161,7 +120,11 @@ const FixedFunctionProgram& FixedFunctionPrograms::get(const FixedFunctionKey& k
     auto same = bySource_.find(vertex + fragment);
     if (same == bySource_.end()) {
         FixedFunctionProgram entry;
-        entry.program = linkProgram(vertex, fragment);
+        std::string error;
+        entry.program = compileAndLink(vertex, fragment, &error);
+        if (entry.program == 0)
+            std::fprintf(stderr, "gfx: fixed-function program not built: %s\n%s%s\n", error.c_str(),
+                         vertex.c_str(), fragment.c_str());
         compiler.compiled();
         if (entry.program != 0) {
             entry.worldViewProjection = glGetUniformLocation(entry.program, "worldViewProjection");

@@ -5,7 +5,7 @@
 // first use and cached.
 
 #include "platform/gfx/d3d9_types.h"
-#include "platform/gfx/fixed_function/shader_compiler.h"
+#include "platform/gfx/device/compiler_memory.h"
 #include "platform/gfx/device/target_conventions.h"
 
 #include <epoxy/gl.h>
@@ -57,7 +57,7 @@ class FixedFunctionPrograms {
 public:
     // The program of a key; program 0 when it does not compile (logged once).
     // A new program is reported to the compiler.
-    const FixedFunctionProgram& get(const FixedFunctionKey& key, ShaderCompiler& compiler);
+    const FixedFunctionProgram& get(const FixedFunctionKey& key, CompilerMemory& compiler);
     // Deletes every program; the context must be current.
     void destroy();
 

@@ -70,6 +70,8 @@ std::unique_ptr<GlyphRasteriser> GlyphRasteriser::open(const std::string& path, 
 {
     std::unique_ptr<GlyphRasteriser> rasteriser(new GlyphRasteriser());
     rasteriser->embolden_ = embolden;
+    rasteriser->path_ = path;
+    rasteriser->faceIndex_ = faceIndex;
     if (FT_Init_FreeType(&rasteriser->library_) != 0) {
         rasteriser->library_ = nullptr;
         std::fprintf(stderr, "gfx: FreeType does not start\n");
@@ -112,8 +114,19 @@ bool GlyphRasteriser::setSize(int height, std::u32string_view letters)
     return false;
 }
 
+std::unique_ptr<GlyphRasteriser> GlyphRasteriser::scaled(int factor) const
+{
+    std::unique_ptr<GlyphRasteriser> rasteriser =
+        open(path_, faceIndex_, -1, embolden_, std::u32string_view());
+    if (!rasteriser || !rasteriser->setPixelSize(emHeight_, pixels_ * factor, std::u32string_view()))
+        return nullptr;
+    return rasteriser;
+}
+
 bool GlyphRasteriser::setPixelSize(bool emHeight, int pixels, std::u32string_view letters)
 {
+    emHeight_ = emHeight;
+    pixels_ = pixels;
     if (emHeight) {
         if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels)) != 0)
             return false;

@@ -39,6 +39,11 @@ public:
     // Rows from the top of a line to its baseline, and below the baseline.
     int ascent() const { return ascent_; }
     int descent() const { return descent_; }
+    // The same face at `factor` times this size, for drawing at a pixel
+    // scale: its glyphs are `factor` times as detailed; its line metrics
+    // are not grown for any letters. Null when FreeType fails.
+    std::unique_ptr<GlyphRasteriser> scaled(int factor) const;
+
     // The glyph of a code point (the face's missing-glyph box when it has
     // none); an empty bitmap with the advance for blanks or a glyph FreeType
     // cannot render.
@@ -49,6 +54,11 @@ private:
     bool setSize(int height, std::u32string_view letters);
     bool setPixelSize(bool emHeight, int pixels, std::u32string_view letters);
 
+    std::string path_;
+    int faceIndex_ = 0;
+    // The last size set: em height or line height, in pixels.
+    bool emHeight_ = true;
+    int pixels_ = 0;
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     bool embolden_ = false;

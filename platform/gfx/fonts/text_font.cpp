@@ -4,6 +4,8 @@
 #include "platform/gfx/fonts/text_font.h"
 
 #include "platform/gfx/device/device_state.h"
+#include "platform/gfx/device/gfx_notes.h"
+#include "platform/gfx/device/gl_device.h"
 #include "platform/gfx/fonts/utf16_decode.h"
 
 #include <algorithm>
@@ -86,14 +88,23 @@ TextFont* TextFont::create(IDirect3DDevice9* device, int height, int weight, boo
         return nullptr;
     }
     if (!face->askedFamily)
-        std::fprintf(stderr, "gfx: font family \"%s\" not found or without Polish letters, using \"%s\"\n",
-                     familyName.c_str(), face->family.c_str());
+        gfx::note("gfx: font family \"%s\" not found or without Polish letters, using \"%s\"",
+                  familyName.c_str(), face->family.c_str());
     const bool embolden = askedWeight >= static_cast<int>(FW_SEMIBOLD) && !face->bold;
     std::unique_ptr<GlyphRasteriser> rasteriser =
         GlyphRasteriser::open(face->path, face->index, height, embolden, lineLetters());
     if (!rasteriser)
         return nullptr;
-    auto* font = new TextFont(device, std::move(*face), std::move(rasteriser));
+    // Text on a device that draws at a scale is rasterised at that scale,
+    // laid out as at scale 1.
+    const int pixelScale = static_cast<int>(static_cast<GlDevice*>(device)->pixelScale());
+    std::unique_ptr<GlyphRasteriser> detail;
+    if (pixelScale > 1) {
+        detail = rasteriser->scaled(pixelScale);
+        if (!detail)
+            return nullptr;
+    }
+    auto* font = new TextFont(device, std::move(*face), std::move(rasteriser), std::move(detail), pixelScale);
     if (!font->atlas_.addFirstPage()) {
         font->Release();
         return nullptr;
@@ -101,8 +112,10 @@ TextFont* TextFont::create(IDirect3DDevice9* device, int height, int weight, boo
     return font;
 }
 
-TextFont::TextFont(IDirect3DDevice9* device, FontFace face, std::unique_ptr<GlyphRasteriser> rasteriser)
-    : device_(device), face_(std::move(face)), rasteriser_(std::move(rasteriser)), atlas_(device)
+TextFont::TextFont(IDirect3DDevice9* device, FontFace face, std::unique_ptr<GlyphRasteriser> rasteriser,
+                   std::unique_ptr<GlyphRasteriser> detail, int pixelScale)
+    : device_(device), face_(std::move(face)), rasteriser_(std::move(rasteriser)), detail_(std::move(detail)),
+      pixelScale_(pixelScale), atlas_(device)
 {}
 
 TextFont::~TextFont() = default;
@@ -132,8 +145,11 @@ const TextFont::Glyph& TextFont::glyph(char32_t codePoint)
     if (found != glyphs_.end())
         return found->second;
     const GlyphBitmap bitmap = rasteriser_->render(codePoint);
-    Glyph glyph{bitmap.left, bitmap.top, bitmap.width, bitmap.height, bitmap.advance, AtlasPlace{}};
-    if (!atlas_.place(bitmap, &glyph.place))
+    const GlyphBitmap drawn = detail_ ? detail_->render(codePoint) : bitmap;
+    Glyph glyph{bitmap.left,    bitmap.top,
+                bitmap.width,   bitmap.height,
+                bitmap.advance, GlyphInk{drawn.left, drawn.top, drawn.width, drawn.height, AtlasPlace{}}};
+    if (!atlas_.place(drawn, &glyph.ink.place))
         std::fprintf(stderr, "gfx: glyph U+%04X has no room in the atlas and is not drawn\n",
                      static_cast<unsigned>(codePoint));
     ++glyphsRendered_;
@@ -170,7 +186,7 @@ void TextFont::layOutLine(std::u32string_view line, int top, Layout* layout)
         if (codePoint == U'\r')
             continue;
         const Glyph& shape = glyph(codePoint);
-        if (shape.place.page >= 0) {
+        if (shape.ink.place.page >= 0) {
             layout->glyphs.push_back(PlacedGlyph{&shape, pen + shape.left, baseline - shape.top});
             inkLeft = std::min(inkLeft, pen + shape.left);
             inkRight = std::max(inkRight, pen + shape.left + shape.width);
@@ -185,22 +201,29 @@ void TextFont::layOutLine(std::u32string_view line, int top, Layout* layout)
 void TextFont::draw(const Layout& layout, int left, int top, D3DCOLOR color)
 {
     std::vector<std::vector<TextVertex>> pages(static_cast<std::size_t>(atlas_.pageCount()));
+    const auto scale = static_cast<float>(pixelScale_);
     for (const PlacedGlyph& placed : layout.glyphs) {
         const Glyph& shape = *placed.glyph;
-        const float pageWidth = static_cast<float>(atlas_.pageWidth(shape.place.page));
-        const float pageHeight = static_cast<float>(atlas_.pageHeight(shape.place.page));
-        const float x0 = static_cast<float>(left + placed.x), y0 = static_cast<float>(top + placed.y);
-        const float x1 = x0 + static_cast<float>(shape.width), y1 = y0 + static_cast<float>(shape.height);
-        const float u0 = static_cast<float>(shape.place.x) / pageWidth;
-        const float v0 = static_cast<float>(shape.place.y) / pageHeight;
-        const float u1 = static_cast<float>(shape.place.x + shape.width) / pageWidth;
-        const float v1 = static_cast<float>(shape.place.y + shape.height) / pageHeight;
+        const GlyphInk& ink = shape.ink;
+        const float pageWidth = static_cast<float>(atlas_.pageWidth(ink.place.page));
+        const float pageHeight = static_cast<float>(atlas_.pageHeight(ink.place.page));
+        // The pen and the baseline in the player's pixels; the ink in
+        // device pixels from them, so each texel lands on one device pixel.
+        const int pen = left + placed.x - shape.left, baseline = top + placed.y + shape.top;
+        const float x0 = static_cast<float>(pen) + static_cast<float>(ink.left) / scale;
+        const float y0 = static_cast<float>(baseline) - static_cast<float>(ink.top) / scale;
+        const float x1 = x0 + static_cast<float>(ink.width) / scale;
+        const float y1 = y0 + static_cast<float>(ink.height) / scale;
+        const float u0 = static_cast<float>(ink.place.x) / pageWidth;
+        const float v0 = static_cast<float>(ink.place.y) / pageHeight;
+        const float u1 = static_cast<float>(ink.place.x + ink.width) / pageWidth;
+        const float v1 = static_cast<float>(ink.place.y + ink.height) / pageHeight;
         const TextVertex topLeft{x0, y0, 0.0f, 1.0f, color, u0, v0},
             topRight{x1, y0, 0.0f, 1.0f, color, u1, v0};
         const TextVertex bottomLeft{x0, y1, 0.0f, 1.0f, color, u0, v1},
             bottomRight{x1, y1, 0.0f, 1.0f, color, u1, v1};
-        pages[static_cast<std::size_t>(shape.place.page)].insert(
-            pages[static_cast<std::size_t>(shape.place.page)].end(),
+        pages[static_cast<std::size_t>(ink.place.page)].insert(
+            pages[static_cast<std::size_t>(ink.place.page)].end(),
             {topLeft, topRight, bottomLeft, bottomLeft, topRight, bottomRight});
     }
     IDirect3DDevice9* device = device_.get();

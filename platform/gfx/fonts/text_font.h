@@ -36,9 +36,14 @@ public:
     int glyphsRendered() const { return glyphsRendered_; }
 
 private:
-    struct Glyph {
-        int left = 0, top = 0, width = 0, height = 0, advance = 0; // as GlyphBitmap
+    // The ink as drawn: in device pixels from the pen and the baseline.
+    struct GlyphInk {
+        int left = 0, top = 0, width = 0, height = 0; // as GlyphBitmap
         AtlasPlace place;
+    };
+    struct Glyph {
+        int left = 0, top = 0, width = 0, height = 0, advance = 0; // as GlyphBitmap, for layout
+        GlyphInk ink;
     };
     struct PlacedGlyph {
         const Glyph* glyph;
@@ -49,7 +54,8 @@ private:
         int width = 0, height = 0;
     };
 
-    TextFont(IDirect3DDevice9* device, FontFace face, std::unique_ptr<GlyphRasteriser> rasteriser);
+    TextFont(IDirect3DDevice9* device, FontFace face, std::unique_ptr<GlyphRasteriser> rasteriser,
+             std::unique_ptr<GlyphRasteriser> detail, int pixelScale);
     const Glyph& glyph(char32_t codePoint);
     Layout layOut(std::u32string_view text);
     void layOutLine(std::u32string_view line, int top, Layout* layout);
@@ -58,7 +64,11 @@ private:
     std::mutex mutex_;
     Ref<IDirect3DDevice9> device_; // released after the atlas's textures
     FontFace face_;
-    std::unique_ptr<GlyphRasteriser> rasteriser_;
+    std::unique_ptr<GlyphRasteriser> rasteriser_; // lays text out in the player's pixels
+    // On a device that draws at a pixel scale, the glyphs drawn: the face
+    // at that many times the size. Null at scale 1, where rasteriser_ draws.
+    std::unique_ptr<GlyphRasteriser> detail_;
+    int pixelScale_ = 1;
     GlyphAtlas atlas_;
     std::unordered_map<char32_t, Glyph> glyphs_;
     int glyphsRendered_ = 0;

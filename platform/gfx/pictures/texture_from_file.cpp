@@ -1,6 +1,7 @@
 // Textures from picture bytes: decoded, then a mipmap chain made by
 // averaging 2 x 2 blocks.
 
+#include "platform/gfx/device/gfx_notes.h"
 #include "platform/gfx/d3dx9.h"
 #include "platform/gfx/pictures/picture_decoders.h"
 #include "platform/gfx/pictures/picture_read_ahead.h"
@@ -67,7 +68,7 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, const void*
         levels.resize(1);
         std::string error;
         if (!gfx::decodePicture(bytes, SrcDataSize, &levels[0], &error)) {
-            std::fprintf(stderr, "gfx: picture not loaded: %s\n", error.c_str());
+            gfx::note("gfx: picture not loaded: %s", error.c_str());
             return D3DXERR_INVALIDDATA;
         }
     }

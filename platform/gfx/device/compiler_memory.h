@@ -1,5 +1,5 @@
 #pragma once
-// When the GLSL compiler's memory is given back. Mesa builds a table of the
+// CompilerMemory: when the GLSL compiler's memory is given back. Mesa builds a table of the
 // language's built-in functions at a context's first compile (several
 // megabytes of small blocks) and keeps it for as long as the context lives,
 // unless glReleaseShaderCompiler lets it go; the next compile builds it
@@ -12,7 +12,7 @@
 
 namespace gfx {
 
-class ShaderCompiler {
+class CompilerMemory {
 public:
     static constexpr std::chrono::milliseconds kIdleBeforeTrim{500};
 

@@ -2,21 +2,21 @@
 // system only when asked: the trim also returns whatever else has been freed
 // since the last one.
 
-#include "platform/gfx/fixed_function/shader_compiler.h"
+#include "platform/gfx/device/compiler_memory.h"
 
 #include <epoxy/gl.h>
 #include <malloc.h>
 
 namespace gfx {
 
-void ShaderCompiler::compiled()
+void CompilerMemory::compiled()
 {
     glReleaseShaderCompiler();
     trimDue_ = true;
     lastCompile_ = std::chrono::steady_clock::now();
 }
 
-void ShaderCompiler::trimWhenIdle()
+void CompilerMemory::trimWhenIdle()
 {
     if (!trimDue_ || std::chrono::steady_clock::now() - lastCompile_ < kIdleBeforeTrim)
         return;

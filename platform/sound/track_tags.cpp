@@ -1,0 +1,97 @@
+#include "platform/sound/track_tags.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+
+#include <taglib/flacfile.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/tfilestream.h>
+#include <taglib/tpropertymap.h>
+#include <taglib/vorbisfile.h>
+
+namespace sound {
+namespace {
+
+std::string lowerEnding(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string ending = path.substr(dot + 1);
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ending;
+}
+
+// The file kind TagLib is to read the stream as; null for another ending.
+std::unique_ptr<TagLib::File> openTagged(TagLib::IOStream* stream, const std::string& ending)
+{
+    if (ending == "mp3")
+        return std::make_unique<TagLib::MPEG::File>(stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    if (ending == "flac")
+        return std::make_unique<TagLib::FLAC::File>(stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    if (ending == "ogg" || ending == "oga")
+        return std::make_unique<TagLib::Ogg::Vorbis::File>(stream, false);
+    if (ending == "opus")
+        return std::make_unique<TagLib::Ogg::Opus::File>(stream, false);
+    return nullptr;
+}
+
+// Opened without waiting, and kept only when it is a regular file.
+int openRegularFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string first(const TagLib::PropertyMap& properties, const char* key)
+{
+    const auto found = properties.find(key);
+    if (found == properties.end() || found->second.isEmpty())
+        return {};
+    return found->second.front().to8Bit(true);
+}
+
+} // namespace
+
+bool readTrackTags(const std::string& path, TrackTags* tags)
+{
+    const std::string ending = lowerEnding(path);
+    if (ending != "mp3" && ending != "flac" && ending != "ogg" && ending != "oga" && ending != "opus")
+        return false;
+    const int fd = openRegularFile(path);
+    if (fd < 0)
+        return false;
+    TagLib::FileStream stream(fd, true); // closes fd
+    if (!stream.isOpen())
+        return false;
+    std::unique_ptr<TagLib::File> file = openTagged(&stream, ending);
+    if (!file || !file->isValid())
+        return false;
+    const TagLib::PropertyMap properties = file->properties();
+    if (properties.isEmpty())
+        return false;
+    tags->album = first(properties, "ALBUM");
+    tags->artist = first(properties, "ARTIST");
+    tags->title = first(properties, "TITLE");
+    tags->number = std::atoi(first(properties, "TRACKNUMBER").c_str());
+    return true;
+}
+
+} // namespace sound
