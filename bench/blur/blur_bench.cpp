@@ -25,6 +25,7 @@
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/gfx_ref.h"
 #include "platform/win/window_handle.h"
+#include "support/audio_player_probe.h"
 
 #include <SDL2/SDL.h>
 
@@ -60,8 +61,8 @@ void makeUpSpectrum(AudioPlayer& audio, int frame)
     for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
         const float wave =
             std::fabs(std::sin(0.3f * static_cast<float>(k) + 0.21f * static_cast<float>(frame)));
-        audio.spectrumLeft[k] = loudness * 0.25f * wave;
-        audio.spectrumRight[k] = loudness * 0.15f * wave;
+        AudioPlayerProbe::spectrumLeft(audio)[k] = loudness * 0.25f * wave;
+        AudioPlayerProbe::spectrumRight(audio)[k] = loudness * 0.15f * wave;
     }
 }
 
@@ -267,7 +268,7 @@ int main(int argc, char** argv)
     int status = 0;
     {
         AudioPlayer audio;
-        audio.playing = true;
+        AudioPlayerProbe::setChannelPlaying(audio, true);
         Bench bench(audio);
         if (!bench.ready) {
             std::fprintf(stderr, "bench-blur: the blur sphere was not made (is the pack built?)\n");
