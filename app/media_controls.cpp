@@ -52,11 +52,11 @@ void MediaControls::onPlaybackStopped() { bus->setStatus(MediaPlaybackStatus::St
 
 void MediaControls::onCurrentTrackChanged()
 {
-    if (audio.sounds.empty())
+    if (audio.openedTrackCount() == 0)
         return;
-    const TrackRow& row = trackTable[audio.currentTrack];
+    const TrackRow& row = trackTable[audio.currentTrack()];
     MediaTrack track;
-    track.number = audio.currentTrack + 1;
+    track.number = audio.currentTrack() + 1;
     track.title = plainTitleOf(row);
     track.artist = Artist;
     track.album = Album;
@@ -64,4 +64,4 @@ void MediaControls::onCurrentTrackChanged()
     bus->setTrack(track);
 }
 
-void MediaControls::onVolumeChanged() { bus->setVolume(audio.volume); }
+void MediaControls::onVolumeChanged() { bus->setVolume(audio.volume()); }

@@ -35,12 +35,7 @@ PlayerShell::~PlayerShell()
 {
     stopRenderThread();
     // A failed start-up leaves what it made so far; it goes with the window.
-    if (gDevice != nullptr) {
-        gDevice->Release();
-        gDevice = nullptr;
-    }
-    if (direct3d != nullptr)
-        direct3d->Release();
+    releaseDevice();
     UnregisterClassW(WindowClassName, windowClass.hInstance);
 }
 
@@ -142,8 +137,8 @@ HRESULT PlayerShell::initialize()
 
 HRESULT PlayerShell::createDevice()
 {
-    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (direct3d == nullptr)
+    direct3d = gfx::Ref<IDirect3D9>::adopt(Direct3DCreate9(D3D_SDK_VERSION));
+    if (!direct3d)
         return E_FAIL;
 
     D3DPRESENT_PARAMETERS presentation{};
@@ -165,7 +160,8 @@ HRESULT PlayerShell::createDevice()
                                        : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
     const HRESULT hr =
         direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
-                               D3DCREATE_MULTITHREADED | vertexProcessing, &presentation, &gDevice);
+                               D3DCREATE_MULTITHREADED | vertexProcessing, &presentation, device.put());
+    gDevice = device.get();
     if (FAILED(hr)) {
         const std::string name = toAnsi(DXGetErrorString(hr));
         DebugConsole::instance().error("Kestrava: D3D(%s)", name.c_str());
@@ -175,6 +171,15 @@ HRESULT PlayerShell::createDevice()
         return E_FAIL;
     }
     return S_OK;
+}
+
+// The program-wide device pointer goes first, so that nothing reaches the
+// device through it once the device is released.
+void PlayerShell::releaseDevice()
+{
+    gDevice = nullptr;
+    device.reset();
+    direct3d.reset();
 }
 
 HRESULT PlayerShell::startRenderThread()
@@ -200,14 +205,7 @@ void PlayerShell::releaseResources()
 {
     stopRenderThread();
     audio.shutdown(); // takes RenderMutex itself
-    if (gDevice != nullptr) {
-        gDevice->Release();
-        gDevice = nullptr;
-    }
-    if (direct3d != nullptr) {
-        direct3d->Release();
-        direct3d = nullptr;
-    }
+    releaseDevice();
     DebugConsole::instance().info("Window: window destroyed, resources released");
 }
 

@@ -6,6 +6,7 @@
 
 #include "audio/audio_player.h"
 #include "platform/gfx/d3d9.h"
+#include "platform/gfx/gfx_ref.h"
 #include "platform/win/windows.h"
 
 #include <boost/thread/thread.hpp>
@@ -59,7 +60,10 @@ protected:
 
     WNDCLASSEXW windowClass;
     HWND hwnd = nullptr;
-    IDirect3D9* direct3d = nullptr;
+    // Owners of the device and its factory; gDevice is the device's
+    // program-wide pointer while it exists.
+    gfx::Ref<IDirect3D9> direct3d;
+    gfx::Ref<IDirect3DDevice9> device;
     WNDPROC previousWindowProc = nullptr;
     std::atomic<bool> active{false};
     std::atomic<bool> ready{false};
@@ -80,6 +84,7 @@ private:
     // Sets pixelScale and scaleReason for a screen of that size.
     void chooseScale(const DEVMODEW& screen);
     HRESULT createDevice();
+    void releaseDevice();
     HRESULT startRenderThread();
     void runMessageLoop(HACCEL accelerators);
 };

@@ -31,7 +31,7 @@ PlayerWindow::~PlayerWindow()
 {
     // A frame may still be drawing the panel.
     stopRenderThread();
-    audio.panel = nullptr;
+    audio.setPanel(nullptr);
 }
 
 void PlayerWindow::releaseResources()
@@ -127,7 +127,7 @@ void PlayerWindow::createPanel()
 {
     panel = std::make_unique<ControlPanel>();
     panel->create();
-    audio.panel = panel.get();
+    audio.setPanel(panel.get());
 }
 
 // Last: until now the window is a plain square.

@@ -25,25 +25,18 @@ void sayTrackCannotPlay(const char* fileName, std::string reason)
 } // namespace
 
 AudioPlayer::AudioPlayer(Dialogs& userDialogs)
-    : machine(new Playback), spectrumRight(new float[SpectrumSize]()),
-      spectrumLeft(new float[SpectrumSize]()), dialogs(userDialogs)
-{
-    machine->owner = this;
-}
+    : dialogs(userDialogs), machine(std::make_unique<Playback>(static_cast<PlaybackContext&>(*this)))
+{}
 
 AudioPlayer::~AudioPlayer()
 {
-    delete machine;
+    machine.reset();
     // A start-up that failed never reaches shutdown; its audio system would
     // otherwise outlive the program's objects with its threads running.
     if (system) {
         system->close();
         system->release();
     }
-    delete[] spectrumRight;
-    delete[] spectrumLeft;
-    for (TrackInfo* info : trackInfos)
-        delete info;
 }
 
 HRESULT AudioPlayer::init(HWND owner)
@@ -61,7 +54,7 @@ HRESULT AudioPlayer::init(HWND owner)
     locator.reset();
     if (FAILED(opened))
         return E_FAIL;
-    currentTrack = 0;
+    current = 0;
     machine->initiate();
     return S_OK;
 }
@@ -94,7 +87,7 @@ HRESULT AudioPlayer::openTracks(HWND owner)
             DebugConsole::instance().info("Playback: %s is the file %s", row.fileName, path.c_str());
         sound->setUserData(nullptr);
         sounds.push_back(sound);
-        trackInfos.push_back(new TrackInfo{row.title, row.credit});
+        trackInfos.push_back(TrackInfo{row.title, row.credit});
     }
     return S_OK;
 }
@@ -147,18 +140,17 @@ AudioPlayer::State AudioPlayer::state() const
 
 bool AudioPlayer::startCurrentTrack()
 {
-    const int track = currentTrack;
-    FMOD::Sound* sound = sounds[track];
+    FMOD::Sound* sound = sounds[current];
     void* record = nullptr;
     sound->getUserData(&record);
     FMOD::Channel* channel = static_cast<FMOD::Channel*>(record);
 
     FMOD_RESULT result = system->playSound(FMOD_CHANNEL_REUSE, sound, false, &channel);
     if (result != FMOD_OK) {
-        DebugConsole::instance().error("Playback: idx = %d, %s", track, FMOD_ErrorString(result));
+        DebugConsole::instance().error("Playback: idx = %d, %s", current, FMOD_ErrorString(result));
         return false;
     }
-    channel->setUserData(machine);
+    channel->setUserData(machine.get());
     channel->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, onStreamEnd, 0);
     sound->setUserData(channel);
     readyFollowingTrack(channel);
@@ -175,7 +167,7 @@ void AudioPlayer::readyFollowingTrack(FMOD::Channel* channel)
         dropFollowingTrack();
     followingChannel = nullptr;
     for (int step = 1; step < TrackCount; ++step) {
-        FMOD::Sound* next = sounds[(currentTrack + step) % TrackCount];
+        FMOD::Sound* next = sounds[(current + step) % TrackCount];
         if (system->playSoundAfter(channel, next, &followingChannel) == FMOD_OK)
             return;
         followingChannel = nullptr;
@@ -196,7 +188,7 @@ void AudioPlayer::update()
     system->update();
 
     void* record = nullptr;
-    sounds[currentTrack]->getUserData(&record);
+    sounds[current]->getUserData(&record);
     FMOD::Channel* channel = static_cast<FMOD::Channel*>(record);
     if (!channel || channel->getPaused(&paused) != FMOD_OK)
         paused = false;
@@ -204,25 +196,25 @@ void AudioPlayer::update()
         playing = false;
 
     if (playing || paused) {
-        channel->getSpectrum(spectrumLeft, SpectrumSize, 0, FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS);
-        channel->getSpectrum(spectrumRight, SpectrumSize, 1, FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS);
+        channel->getSpectrum(spectrumLeft.data(), SpectrumSize, 0, FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS);
+        channel->getSpectrum(spectrumRight.data(), SpectrumSize, 1, FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS);
     } else {
-        std::fill_n(spectrumLeft, SpectrumSize, 0.0f);
-        std::fill_n(spectrumRight, SpectrumSize, 0.0f);
+        spectrumLeft.fill(0.0f);
+        spectrumRight.fill(0.0f);
     }
 }
 
 void AudioPlayer::getSpectrum(float** left, float** right)
 {
-    *left = spectrumLeft;
-    *right = spectrumRight;
+    *left = spectrumLeft.data();
+    *right = spectrumRight.data();
 }
 
 void AudioPlayer::changeVolume(float delta)
 {
     if (!system)
         return;
-    setVolume(volume + delta);
+    setVolume(masterVolume + delta);
 }
 
 void AudioPlayer::setVolume(float level)
@@ -231,27 +223,43 @@ void AudioPlayer::setVolume(float level)
         return;
     FMOD::ChannelGroup* group = nullptr;
     system->getMasterChannelGroup(&group);
-    const float before = volume;
-    volume = level;
-    if (volume > 1.0f)
-        volume = 1.0f;
-    else if (volume < 0.0f)
-        volume = 0.0f;
+    const float before = masterVolume;
+    masterVolume = level;
+    if (masterVolume > 1.0f)
+        masterVolume = 1.0f;
+    else if (masterVolume < 0.0f)
+        masterVolume = 0.0f;
     if (group)
-        group->setVolume(volume);
-    if (volume != before)
+        group->setVolume(masterVolume);
+    if (masterVolume != before)
         tellObservers(&PlaybackObserver::onVolumeChanged);
 }
 
-const TrackInfo* AudioPlayer::currentTrackInfo() const { return trackInfos[currentTrack]; }
+const TrackInfo* AudioPlayer::currentTrackInfo() const { return &trackInfos[current]; }
 
 unsigned int AudioPlayer::currentTrackLength() const
 {
     unsigned int length = 0;
-    if (sounds.empty() || sounds[currentTrack]->getLength(&length, FMOD_TIMEUNIT_MS) != FMOD_OK)
+    if (sounds.empty() || sounds[current]->getLength(&length, FMOD_TIMEUNIT_MS) != FMOD_OK)
         return 0;
     return length;
 }
+
+int AudioPlayer::currentTrack() const { return current; }
+
+void AudioPlayer::setCurrentTrack(int track) { current = track; }
+
+FMOD::Sound* AudioPlayer::currentSound() const { return sounds[current]; }
+
+float AudioPlayer::volume() const { return masterVolume; }
+
+bool AudioPlayer::channelPlaying() const { return playing; }
+
+bool AudioPlayer::channelPaused() const { return paused; }
+
+std::size_t AudioPlayer::openedTrackCount() const { return sounds.size(); }
+
+void AudioPlayer::setPanel(PlaybackObserver* followingPanel) { panel = followingPanel; }
 
 void AudioPlayer::addObserver(PlaybackObserver* observer) { observers.push_back(observer); }
 

@@ -4,10 +4,13 @@
 // visuals follow and the master volume. Lives as PlayerShell::audio; all of its
 // operations run on the UI thread, under RenderMutex once frames are drawn.
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/playback_context.h"
 #include "audio/playback_observer.h"
 #include "audio/track_info.h"
 #include "platform/sound/fmod.h"
@@ -17,7 +20,7 @@
 struct Playback;
 class TrackLocator;
 
-class AudioPlayer {
+class AudioPlayer final : private PlaybackContext {
 public:
     // Spectrum bands per channel handed to the visuals.
     static constexpr int SpectrumSize = 64;
@@ -53,15 +56,6 @@ public:
     // The machine's state; Stopped before init.
     State state() const;
 
-    // Starts the current track from its beginning; the machine's tool. False,
-    // with an error line, when it cannot start (its file has gone, say).
-    // The track that would follow it on its own is then readied to sound
-    // from the sample after its last one; when that track was readied
-    // before and already sounds, it goes on instead of starting again.
-    bool startCurrentTrack();
-    // Drops the track readied to follow the current one, if any.
-    void dropFollowingTrack();
-
     // The audio system's periodic turn (track ends are reported here) and
     // the spectrum capture of the current track. Allocates nothing.
     void update();
@@ -77,32 +71,57 @@ public:
     // The current track's playing time in ms; 0 when it is not known.
     unsigned int currentTrackLength() const;
 
+    // The current track, 0..12.
+    int currentTrack() const override;
+    // The master volume, 0..1.
+    float volume() const;
+    // Whether the current track's channel sounded, and whether it was
+    // paused, at the last update. They follow the channel, not the machine:
+    // between a command and the next update they still say what was heard.
+    bool channelPlaying() const;
+    bool channelPaused() const;
+    // How many tracks init has opened: all thirteen once it succeeded, those
+    // before the failing one when it failed, none after shutdown.
+    std::size_t openedTrackCount() const;
+
+    // The control panel, told before every other observer; null for none.
+    void setPanel(PlaybackObserver* panel);
     // Followers of the playback besides the panel, told after it in the
     // order they were added. An observer is removed before it goes away.
     void addObserver(PlaybackObserver* observer);
     void removeObserver(PlaybackObserver* observer);
-    // Tells the panel, then every other observer.
-    void tellObservers(void (PlaybackObserver::*notification)());
-
-    FMOD::System* system = nullptr;
-    Playback* machine = nullptr;
-    // Each sound's user data is the channel it was last started on, or null.
-    std::vector<FMOD::Sound*> sounds;
-    std::vector<TrackInfo*> trackInfos;
-    int currentTrack = 0;
-    PlaybackObserver* panel = nullptr;
-    float* spectrumRight = nullptr;
-    float* spectrumLeft = nullptr;
-    bool playing = false;
-    bool paused = false;
-    float volume = 1.0f;
 
 private:
+    // The machine's tools (PlaybackContext).
+    void setCurrentTrack(int track) override;
+    FMOD::Sound* currentSound() const override;
+    // The track that would follow the started one on its own is readied to
+    // sound from the sample after its last one; when that track was readied
+    // before and already sounds, it goes on instead of starting again.
+    bool startCurrentTrack() override;
+    void dropFollowingTrack() override;
+    void tellObservers(void (PlaybackObserver::*notification)()) override;
+
     HRESULT openTracks(HWND owner);
     void readyFollowingTrack(FMOD::Channel* channel);
     template <class Event> void command();
 
+    // Tests reach the data below through it (tests/support).
+    friend struct AudioPlayerProbe;
+
     Dialogs& dialogs;
+    FMOD::System* system = nullptr;
+    std::unique_ptr<Playback> machine;
+    // Each sound's user data is the channel it was last started on, or null.
+    std::vector<FMOD::Sound*> sounds;
+    std::vector<TrackInfo> trackInfos;
+    int current = 0; // the current track
+    PlaybackObserver* panel = nullptr;
+    std::array<float, SpectrumSize> spectrumLeft{};
+    std::array<float, SpectrumSize> spectrumRight{};
+    bool playing = false;
+    bool paused = false;
+    float masterVolume = 1.0f;
     // Made by prefetchTracks, so that init does not search again.
     std::unique_ptr<TrackLocator> locator;
     std::vector<PlaybackObserver*> observers;

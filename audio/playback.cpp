@@ -1,7 +1,6 @@
 #include "audio/playback.h"
 
 #include "base/debug_console.h"
-#include "audio/audio_player.h"
 #include "audio/track_table.h"
 
 namespace {
@@ -13,8 +12,6 @@ FMOD::Channel* recordedChannel(FMOD::Sound* sound)
     sound->getUserData(&channel);
     return static_cast<FMOD::Channel*>(channel);
 }
-
-FMOD::Sound* currentSound(const AudioPlayer& player) { return player.sounds[player.currentTrack]; }
 
 int previousTrackOf(int track) { return track - 1 < 0 ? TrackCount - 1 : track - 1; }
 int nextTrackOf(int track) { return track + 1 >= TrackCount ? 0 : track + 1; }
@@ -35,10 +32,10 @@ void logTrackEnd() { DebugConsole::instance().info("Playback: Stream End Callbac
 
 Stopped::Stopped(my_context context) : my_base(context)
 {
-    AudioPlayer& player = *outermost_context().owner;
+    PlaybackContext& player = outermost_context().player;
     DebugConsole::instance().info("Playback: entered Stopped");
     player.tellObservers(&PlaybackObserver::onPlaybackStopped);
-    FMOD::Sound* sound = currentSound(player);
+    FMOD::Sound* sound = player.currentSound();
     if (FMOD::Channel* channel = recordedChannel(sound))
         channel->stop();
     sound->setUserData(nullptr);
@@ -47,31 +44,31 @@ Stopped::Stopped(my_context context) : my_base(context)
 
 sc::result Stopped::react(const EventPrev&)
 {
-    AudioPlayer& player = *outermost_context().owner;
+    PlaybackContext& player = outermost_context().player;
     DebugConsole::instance().info("Playback: [Stopped] EventPrev");
-    player.currentTrack = previousTrackOf(player.currentTrack);
+    player.setCurrentTrack(previousTrackOf(player.currentTrack()));
     player.tellObservers(&PlaybackObserver::onCurrentTrackChanged);
     return discard_event();
 }
 
 sc::result Stopped::react(const EventNext&)
 {
-    AudioPlayer& player = *outermost_context().owner;
+    PlaybackContext& player = outermost_context().player;
     DebugConsole::instance().info("Playback: [Stopped] EventNext");
-    player.currentTrack = nextTrackOf(player.currentTrack);
+    player.setCurrentTrack(nextTrackOf(player.currentTrack()));
     player.tellObservers(&PlaybackObserver::onCurrentTrackChanged);
     return discard_event();
 }
 
 Playing::Playing(my_context context) : my_base(context)
 {
-    AudioPlayer& player = *outermost_context().owner;
+    PlaybackContext& player = outermost_context().player;
     DebugConsole::instance().info("Playback: entered Playing");
     player.tellObservers(&PlaybackObserver::onPlaybackPlaying);
     // Coming from Stopped, the record may name a channel that a track step
     // stopped earlier; resuming that would stay silent, so only a paused
     // channel is resumed and anything else starts the track afresh.
-    FMOD::Channel* channel = recordedChannel(currentSound(player));
+    FMOD::Channel* channel = recordedChannel(player.currentSound());
     if (isPausedChannel(channel))
         channel->setPaused(false);
     else
@@ -80,17 +77,17 @@ Playing::Playing(my_context context) : my_base(context)
 
 sc::result Playing::react(const EventPrev&)
 {
-    AudioPlayer& player = *outermost_context().owner;
+    PlaybackContext& player = outermost_context().player;
     DebugConsole::instance().info("Playback: [Playing] EventPrev");
-    stepTo(previousTrackOf(player.currentTrack));
+    stepTo(previousTrackOf(player.currentTrack()));
     return discard_event();
 }
 
 sc::result Playing::react(const EventNext&)
 {
-    AudioPlayer& player = *outermost_context().owner;
+    PlaybackContext& player = outermost_context().player;
     DebugConsole::instance().info("Playback: [Playing] EventNext");
-    stepTo(nextTrackOf(player.currentTrack));
+    stepTo(nextTrackOf(player.currentTrack()));
     return discard_event();
 }
 
@@ -98,11 +95,11 @@ sc::result Playing::react(const EventNext&)
 // when it starts again), and the new one starts.
 void Playing::stepTo(int track)
 {
-    AudioPlayer& player = *outermost_context().owner;
+    PlaybackContext& player = outermost_context().player;
     player.tellObservers(&PlaybackObserver::onPlaybackTrackChange);
-    if (FMOD::Channel* channel = recordedChannel(currentSound(player)))
+    if (FMOD::Channel* channel = recordedChannel(player.currentSound()))
         channel->stop();
-    player.currentTrack = track;
+    player.setCurrentTrack(track);
     player.tellObservers(&PlaybackObserver::onCurrentTrackChanged);
     startCurrentTrack();
 }
@@ -111,7 +108,7 @@ void Playing::stepTo(int track)
 // another once this reaction is complete, within the same command or update.
 void Playing::startCurrentTrack()
 {
-    if (outermost_context().owner->startCurrentTrack()) {
+    if (outermost_context().player.startCurrentTrack()) {
         failedStarts = 0;
         return;
     }
@@ -126,10 +123,10 @@ void Playing::startCurrentTrack()
 
 Paused::Paused(my_context context) : my_base(context)
 {
-    AudioPlayer& player = *outermost_context().owner;
+    PlaybackContext& player = outermost_context().player;
     DebugConsole::instance().info("Playback: entered Paused");
     player.tellObservers(&PlaybackObserver::onPlaybackPaused);
-    if (FMOD::Channel* channel = recordedChannel(currentSound(player)))
+    if (FMOD::Channel* channel = recordedChannel(player.currentSound()))
         channel->setPaused(true);
 }
 

@@ -20,8 +20,9 @@
 //
 // Entering a state is its action (log line, panel notification, channel
 // work); no state has an exit action. Playing counts the tracks in a row that
-// could not start; everything else lives in the owning AudioPlayer. Events a
-// state does not list are dropped.
+// could not start; everything else lives in the player that owns the machine,
+// which the states reach through its PlaybackContext. Events a state does not
+// list are dropped.
 
 #include <boost/mpl/list.hpp>
 #include <boost/statechart/custom_reaction.hpp>
@@ -30,9 +31,8 @@
 #include <boost/statechart/state_machine.hpp>
 #include <boost/statechart/transition.hpp>
 
+#include "audio/playback_context.h"
 #include "platform/sound/fmod.h"
-
-class AudioPlayer;
 
 namespace sc = boost::statechart;
 
@@ -47,7 +47,8 @@ struct Playing;
 struct Paused;
 
 struct Playback : sc::state_machine<Playback, Stopped> {
-    AudioPlayer* owner = nullptr;
+    explicit Playback(PlaybackContext& owner) : player(owner) {}
+    PlaybackContext& player;
 };
 
 struct Stopped : sc::state<Stopped, Playback> {

@@ -1,6 +1,6 @@
 #pragma once
 // What the album's playback tells those who follow it: the control panel (the
-// window hands it to AudioPlayer::panel) and any others added with
+// window hands it to AudioPlayer::setPanel) and any others added with
 // AudioPlayer::addObserver. Until then nobody is told.
 
 class PlaybackObserver {

@@ -23,13 +23,6 @@ static_assert(StripCanvas::Height == SpectrumStripEffect::Height);
 // test shows it); only then may a backlog leave columns out.
 constexpr std::uint64_t SettledFrames = 2 * StripBacklog::Lap;
 
-template <class T> void releaseAndClear(T*& object)
-{
-    if (object)
-        object->Release();
-    object = nullptr;
-}
-
 // Level 0 of a texture that has not been drawn with yet (its pixels are
 // still in memory), or nothing.
 CanvasPicture texelsOf(IDirect3DTexture9* texture)
@@ -72,11 +65,11 @@ int SpectrumStripEffect::create()
     const PackEntry paletteEntry(u"data/paleta.png");
     const gfx::Ref<IDirect3DTexture9> palette = loadPackTexture(paletteEntry, "SpectrumStripEffect");
     if (FAILED(gDevice->CreateTexture(Width, Height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                                      D3DPOOL_DEFAULT, &strip, nullptr)) ||
+                                      D3DPOOL_DEFAULT, strip.put(), nullptr)) ||
         FAILED(gDevice->CreateOffscreenPlainSurface(Width, Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                    &uploads, nullptr))) {
-        releaseAndClear(strip);
-        uploads = nullptr;
+                                                    uploads.put(), nullptr))) {
+        strip.reset();
+        uploads.reset();
         DebugConsole::instance().error("SpectrumStripEffect: the strip texture cannot be made; no strip");
     }
     stripQuad.createQuad(0, Top, Width, Height);
@@ -100,8 +93,8 @@ void SpectrumStripEffect::readPictures(IDirect3DTexture9* paletteTexture)
 
 int SpectrumStripEffect::destroy()
 {
-    releaseAndClear(strip);
-    releaseAndClear(uploads);
+    strip.reset();
+    uploads.reset();
     stripQuad.release();
     fadeQuad.release();
     return S_OK;
@@ -184,15 +177,14 @@ void SpectrumStripEffect::uploadChanges()
                         canvas.rows() + static_cast<std::size_t>(y) * Width + run[0],
                         static_cast<std::size_t>(run[1] - run[0]) * sizeof(D3DCOLOR));
     uploads->UnlockRect();
-    IDirect3DSurface9* stripSurface = nullptr;
-    if (FAILED(strip->GetSurfaceLevel(0, &stripSurface)))
+    gfx::Ref<IDirect3DSurface9> stripSurface;
+    if (FAILED(strip->GetSurfaceLevel(0, stripSurface.put())))
         return;
     for (const auto& run : runs) {
         const RECT rect{run[0], 0, run[1], Height};
         const POINT at{run[0], 0};
-        gDevice->UpdateSurface(uploads, &rect, stripSurface, &at);
+        gDevice->UpdateSurface(uploads.get(), &rect, stripSurface.get(), &at);
     }
-    releaseAndClear(stripSurface);
 }
 
 // The part of the band that runs past the last column goes on from the
@@ -218,7 +210,7 @@ int SpectrumStripEffect::render()
     gDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     gDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     gDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    gDevice->SetTexture(0, strip);
+    gDevice->SetTexture(0, strip.get());
     gDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     gDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     gDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);

@@ -59,7 +59,7 @@ public:
     // The column painted last, the painted band and the fade band as last
     // placed: for tests.
     float cursorColumn() const { return cursor; }
-    IDirect3DTexture9* stripTexture() const { return strip; }
+    IDirect3DTexture9* stripTexture() const { return strip.get(); }
     const QuadImage& fadeBand() const { return fadeQuad; }
     // Columns recorded and not painted yet: for tests.
     int recordedColumns() const { return backlog.size(); }
@@ -81,8 +81,8 @@ private:
     static constexpr float FadeBandWidth = 128;
 
     StripCanvas canvas;
-    IDirect3DTexture9* strip = nullptr;
-    IDirect3DSurface9* uploads = nullptr; // system memory: the changed columns on their way up
+    gfx::Ref<IDirect3DTexture9> strip;
+    gfx::Ref<IDirect3DSurface9> uploads; // system memory: the changed columns on their way up
     QuadImage stripQuad;
     QuadImage fadeQuad;
     float cursor = 18.0f;

@@ -53,5 +53,5 @@ void deformSphere(AudioPlayer& audio, SphereCopy& target)
     float* left = nullptr;
     float* right = nullptr;
     audio.getSpectrum(&left, &right);
-    deformSphere(left, right, audio.playing, target);
+    deformSphere(left, right, audio.channelPlaying(), target);
 }

@@ -57,7 +57,7 @@ void measure(const char* state, AudioPlayer& player, int updates,
                 "  (playing %d, paused %d)\n",
                 state, updates, nanoseconds[nanoseconds.size() / 2],
                 nanoseconds[nanoseconds.size() * 99 / 100], nanoseconds.back(), total / updates,
-                player.playing, player.paused);
+                player.channelPlaying(), player.channelPaused());
 }
 
 } // namespace

@@ -1,32 +1,17 @@
 #include "platform/sound/sndfile_reader.h"
 
-#include <fcntl.h>
 #include <sndfile.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+
+#include "platform/sound/regular_file.h"
 
 namespace sound {
 namespace {
 
 // Frames decoded by the probe: a damaged head shows within them.
 constexpr int kProbeFrames = 4096;
-
-// Opened without waiting and kept only when it is a regular file; -1 with
-// *error set otherwise.
-int openRegularFile(const std::string& path, FMOD_RESULT* error)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return *error = errno == ENOENT ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FILE_BAD, -1;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return *error = FMOD_ERR_FILE_NOTFOUND, -1;
-    }
-    return fd;
-}
 
 bool beginsAsFlacOrOgg(int fd)
 {

@@ -1,7 +1,6 @@
 #include "platform/sound/stream_decoder.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <mpg123.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/sound/regular_file.h"
 #include "platform/sound/sndfile_reader.h"
 #include "platform/sound/sound_log.h"
 
@@ -40,25 +40,6 @@ void requestStereoFloat(mpg123_handle* mpg)
     mpg123_rates(&rates, &count);
     for (size_t i = 0; i < count; ++i)
         mpg123_format(mpg, rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
-}
-
-// The file opened for reading. Only a regular file is opened at all, and
-// without waiting, so that a named pipe or a device put in its place in the
-// meantime cannot block the open or the reads: that is refused as not found.
-// -1 with *error set.
-int openRegularFile(const std::string& path, FMOD_RESULT* error)
-{
-    if (!fileExists(path))
-        return *error = FMOD_ERR_FILE_NOTFOUND, -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return *error = FMOD_ERR_FILE_BAD, -1;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return *error = FMOD_ERR_FILE_NOTFOUND, -1;
-    }
-    return fd;
 }
 
 void closeHandle(mpg123_handle* mpg, int fd)
@@ -192,14 +173,7 @@ FMOD_RESULT StreamDecoder::start(const std::string& path, int outputRate)
     int channels = 0;
     int encoding = 0;
     mpg123_getformat(mpg_, &rate, &channels, &encoding);
-    fileRate_ = static_cast<int>(rate);
-    converter_ = SDL_NewAudioStream(AUDIO_F32SYS, 2, fileRate_, AUDIO_F32SYS, 2, outputRate);
-    if (!converter_)
-        return FMOD_ERR_MEMORY;
-    // The first frame must decode, or this is not music we can play.
-    if (!decodeMore() || (SDL_AudioStreamAvailable(converter_) == 0 && inputDone_))
-        return FMOD_ERR_FORMAT;
-    return FMOD_OK;
+    return startConverting(static_cast<int>(rate), outputRate);
 }
 
 FMOD_RESULT StreamDecoder::startSndfile(const std::string& path, int outputRate)
@@ -208,10 +182,16 @@ FMOD_RESULT StreamDecoder::startSndfile(const std::string& path, int outputRate)
     sndfile_ = SndfileReader::open(path, &error);
     if (!sndfile_)
         return error;
-    fileRate_ = sndfile_->rate();
+    return startConverting(sndfile_->rate(), outputRate);
+}
+
+FMOD_RESULT StreamDecoder::startConverting(int fileRate, int outputRate)
+{
+    fileRate_ = fileRate;
     converter_ = SDL_NewAudioStream(AUDIO_F32SYS, 2, fileRate_, AUDIO_F32SYS, 2, outputRate);
     if (!converter_)
         return FMOD_ERR_MEMORY;
+    // The first frame must decode, or this is not music we can play.
     if (!decodeMore() || (SDL_AudioStreamAvailable(converter_) == 0 && inputDone_))
         return FMOD_ERR_FORMAT;
     return FMOD_OK;

@@ -1,7 +1,5 @@
 #include "platform/sound/track_tags.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +14,8 @@
 #include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
+
+#include "platform/sound/regular_file.h"
 
 namespace sound {
 namespace {
@@ -46,20 +46,6 @@ std::unique_ptr<TagLib::File> openTagged(TagLib::IOStream* stream, const std::st
     return nullptr;
 }
 
-// Opened without waiting, and kept only when it is a regular file.
-int openRegularFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 std::string first(const TagLib::PropertyMap& properties, const char* key)
 {
     const auto found = properties.find(key);
@@ -75,7 +61,8 @@ bool readTrackTags(const std::string& path, TrackTags* tags)
     const std::string ending = lowerEnding(path);
     if (ending != "mp3" && ending != "flac" && ending != "ogg" && ending != "oga" && ending != "opus")
         return false;
-    const int fd = openRegularFile(path);
+    FMOD_RESULT ignored = FMOD_OK;
+    const int fd = openRegularFile(path, &ignored);
     if (fd < 0)
         return false;
     TagLib::FileStream stream(fd, true); // closes fd

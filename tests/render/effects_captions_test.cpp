@@ -6,6 +6,7 @@
 #include "base/device_pointer.h"
 #include "effect_pictures.h"
 #include "effects/captions_effect.h"
+#include "support/audio_player_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,7 @@ protected:
     // Makes a track of the player's table current.
     void play(const std::u16string& title, const std::u16string& credit)
     {
-        audio.trackInfos.push_back(new TrackInfo{title, credit});
-        audio.currentTrack = static_cast<int>(audio.trackInfos.size()) - 1;
+        AudioPlayerProbe::showTrack(audio, TrackInfo{title, credit});
     }
 
     Image drawn()

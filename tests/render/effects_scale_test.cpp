@@ -12,6 +12,7 @@
 #include "effects/quad_image.h"
 #include "effects/spectrum_strip_effect.h"
 #include "effects/sphere_visualiser.h"
+#include "support/audio_player_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,7 @@ protected:
         DeviceTest::SetUp();
         TestPictures::use();
         SystemCaps::instance() = SystemCaps();
-        audio.trackInfos.push_back(new TrackInfo{u"Słońce nad Łodzią", u"Kestrava"});
-        audio.currentTrack = 0;
+        AudioPlayerProbe::showTrack(audio, TrackInfo{u"Słońce nad Łodzią", u"Kestrava"});
     }
 
     void TearDown() override
@@ -43,8 +43,10 @@ protected:
     void setSpectrum(int frame)
     {
         for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
-            audio.spectrumLeft[k] = 0.02f + 0.3f * std::fabs(std::sin(0.3f * static_cast<float>(k + frame)));
-            audio.spectrumRight[k] = 0.02f + 0.2f * std::fabs(std::cos(0.2f * static_cast<float>(k * frame)));
+            AudioPlayerProbe::spectrumLeft(audio)[k] =
+                0.02f + 0.3f * std::fabs(std::sin(0.3f * static_cast<float>(k + frame)));
+            AudioPlayerProbe::spectrumRight(audio)[k] =
+                0.02f + 0.2f * std::fabs(std::cos(0.2f * static_cast<float>(k * frame)));
         }
     }
 

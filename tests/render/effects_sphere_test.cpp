@@ -10,6 +10,7 @@
 #include "effects/sphere_visualiser.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/gfx_ref.h"
+#include "support/audio_player_probe.h"
 #include "support/device_fixture.h"
 
 #include <gtest/gtest.h>
@@ -501,13 +502,13 @@ TEST_F(SphereTest, ClippedPassesGiveTheSamePictures)
     whole.passWholeTarget(true);
     ASSERT_EQ(clipped.create(), S_OK);
     ASSERT_EQ(whole.create(), S_OK);
-    audio.playing = true;
+    AudioPlayerProbe::setChannelPlaying(audio, true);
     constexpr int LoudFrames = 20, Frames = LoudFrames + AccumulationBox::RememberedFrames + 10;
     for (int frameNumber = 0; frameNumber < Frames; ++frameNumber) {
         for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
             const float loud = 0.3f + 0.3f * std::sin(0.7f * static_cast<float>(frameNumber + k));
-            audio.spectrumLeft[k] = frameNumber < LoudFrames ? loud : 0.0f;
-            audio.spectrumRight[k] = frameNumber < LoudFrames ? loud / 100.0f : 0.0f;
+            AudioPlayerProbe::spectrumLeft(audio)[k] = frameNumber < LoudFrames ? loud : 0.0f;
+            AudioPlayerProbe::spectrumRight(audio)[k] = frameNumber < LoudFrames ? loud / 100.0f : 0.0f;
         }
         std::vector<Image> pictures;
         for (BlurSphereVisualiser* sphere : {&whole, &clipped}) {
@@ -519,7 +520,7 @@ TEST_F(SphereTest, ClippedPassesGiveTheSamePictures)
         ASSERT_EQ(pictures[0].pixels, pictures[2].pixels) << "window, frame " << frameNumber;
         ASSERT_EQ(pictures[1].pixels, pictures[3].pixels) << "accumulation, frame " << frameNumber;
     }
-    audio.playing = false;
+    AudioPlayerProbe::setChannelPlaying(audio, false);
     // The clipped sphere drew last: its passes were clipped to the quiet
     // sphere's box by now.
     RECT last{};

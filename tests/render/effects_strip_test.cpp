@@ -6,6 +6,7 @@
 #include "effect_pictures.h"
 #include "effects/spectrum_strip_effect.h"
 #include "effects/timeline.h"
+#include "support/audio_player_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -119,12 +120,12 @@ TEST_F(SpectrumStripTest, ColumnTakesThePaletteColourOfEachBinPair)
         int texel;
     };
     const Pair pairs[] = {
-        {audio.spectrumLeft, 0, levelOfTexel(200), 31, 200},
-        {audio.spectrumLeft, 31, levelOfTexel(100), 0, 100},
-        {audio.spectrumRight, 0, levelOfTexel(150), 32, 150},
-        {audio.spectrumRight, 31, levelOfTexel(50), 63, 50},
-        {audio.spectrumLeft, 5, 0.1f, 26, 206},
-        {audio.spectrumRight, 5, 2.0f, 37, 15},
+        {AudioPlayerProbe::spectrumLeft(audio), 0, levelOfTexel(200), 31, 200},
+        {AudioPlayerProbe::spectrumLeft(audio), 31, levelOfTexel(100), 0, 100},
+        {AudioPlayerProbe::spectrumRight(audio), 0, levelOfTexel(150), 32, 150},
+        {AudioPlayerProbe::spectrumRight(audio), 31, levelOfTexel(50), 63, 50},
+        {AudioPlayerProbe::spectrumLeft(audio), 5, 0.1f, 26, 206},
+        {AudioPlayerProbe::spectrumRight(audio), 5, 2.0f, 37, 15},
     };
     for (const Pair& p : pairs)
         setPair(p.spectrum, p.pair, p.level);
@@ -341,8 +342,8 @@ TEST_F(SpectrumStripTest, HiddenFramesLeaveTheSamePixelsAsPaintedOnes)
     }
     for (int frame = 0; frame <= lastFrame; ++frame) {
         for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
-            audio.spectrumLeft[k] = nextLevel();
-            audio.spectrumRight[k] = nextLevel();
+            AudioPlayerProbe::spectrumLeft(audio)[k] = nextLevel();
+            AudioPlayerProbe::spectrumRight(audio)[k] = nextLevel();
         }
         painted.update(0.0);
         for (std::size_t i = 0; i < hidden.size(); ++i) {
@@ -517,11 +518,12 @@ TEST_F(SpectrumStripTest, PaintedOnTheProcessorAsTheDevicePaints)
         DevicePaintedStrip reference(device_, palettePicture, *bandPicture);
         for (int frame = 0; frame < 2 * StripBacklog::Lap + 40; ++frame) {
             for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
-                audio.spectrumLeft[k] = nextLevel();
-                audio.spectrumRight[k] = nextLevel();
+                AudioPlayerProbe::spectrumLeft(audio)[k] = nextLevel();
+                AudioPlayerProbe::spectrumRight(audio)[k] = nextLevel();
             }
             effect.update(0.0);
-            reference.paint(effect.cursorColumn(), audio.spectrumLeft, audio.spectrumRight);
+            reference.paint(effect.cursorColumn(), AudioPlayerProbe::spectrumLeft(audio),
+                            AudioPlayerProbe::spectrumRight(audio));
             if (frame % 7 != 0 && frame < 2 * StripBacklog::Lap)
                 continue; // every seventh frame, then every frame of the last stretch
             const Image got = readStripOf(effect);

@@ -48,9 +48,9 @@ TEST_P(PlayerOnEncodedToneAlbum, PlaysAsOneUnbrokenTone)
     int changes = 0;
     for (int step = 0; changes < 13 && step < 15 * MixRate / UpdateFrames; ++step) {
         mix(UpdateFrames, &heard);
-        const int track = player->currentTrack;
+        const int track = player->currentTrack();
         player->update();
-        changes += player->currentTrack != track;
+        changes += player->currentTrack() != track;
     }
     ASSERT_EQ(changes, 13);
     const ToneFlaws flaws = toneFlaws(heard, MixRate / ToneHz);

@@ -41,13 +41,13 @@ TEST_F(PlayerOnToneAlbum, PlaysAsOneUnbrokenToneWithEveryLineAndNotificationInIt
     int changes = 0;
     for (int step = 0; changes < 14 && step < 16 * MixRate / UpdateFrames; ++step) {
         mix(UpdateFrames, &heard);
-        const int track = player->currentTrack;
+        const int track = player->currentTrack();
         player->update();
-        ASSERT_TRUE(player->playing) << "step " << step;
-        changes += player->currentTrack != track;
+        ASSERT_TRUE(player->channelPlaying()) << "step " << step;
+        changes += player->currentTrack() != track;
     }
     ASSERT_EQ(changes, 14);
-    EXPECT_EQ(player->currentTrack, 1);
+    EXPECT_EQ(player->currentTrack(), 1);
 
     std::vector<std::string> expected{"Playback: entered Playing"};
     std::vector<std::string> panelCalls{"Playing"};
@@ -73,12 +73,12 @@ TEST_F(PlayerOnToneAlbum, ATrackThatCannotStartIsPassedOverWithoutAGap)
     fs::rename(trackNames(2, 2)[0], "gone.mp3");
     player->play();
     std::vector<float> heard;
-    for (int step = 0; player->currentTrack == 0 && step < 2 * MixRate / UpdateFrames; ++step) {
+    for (int step = 0; player->currentTrack() == 0 && step < 2 * MixRate / UpdateFrames; ++step) {
         mix(UpdateFrames, &heard);
         player->update();
     }
     mix(MixRate / 2, &heard);
-    EXPECT_EQ(player->currentTrack, 2);
+    EXPECT_EQ(player->currentTrack(), 2);
     EXPECT_EQ(log.take(),
               (std::vector<std::string>{"Playback: entered Playing", "Playback: Stream End Callback",
                                         "Playback: [Playing] EventNext", "Playback: idx = 1, File not found.",
@@ -128,7 +128,7 @@ TEST_P(CommandAfterAnUnreportedEnd, ActsAtOnce)
     for (const std::string& line : row.log)
         expected.push_back("Playback: " + line);
     EXPECT_EQ(log.take(), expected);
-    EXPECT_EQ(player->currentTrack + 1, row.currentTrack);
+    EXPECT_EQ(player->currentTrack() + 1, row.currentTrack);
     if (!row.sounds) {
         EXPECT_EQ(peak(heard), 0.0f);
         return;

@@ -198,7 +198,7 @@ TEST_P(PlaybackMachine, FollowsTheTable)
         expectedLog.push_back("Playback: " + line);
     EXPECT_EQ(log.take(), expectedLog);
     EXPECT_EQ(panel.calls, row.panel);
-    EXPECT_EQ(player->currentTrack + 1, row.currentTrack);
+    EXPECT_EQ(player->currentTrack() + 1, row.currentTrack);
     EXPECT_EQ(sounding(), row.heard);
 
     float loudest = mix(4096);

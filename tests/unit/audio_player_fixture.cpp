@@ -1,5 +1,6 @@
 #include "audio_player_fixture.h"
 
+#include "support/audio_player_probe.h"
 #include "support/demo_album.h"
 
 #include <cmath>
@@ -100,12 +101,12 @@ void PlayerOnDemoAlbum::SetUp()
 
     player = std::make_unique<AudioPlayer>(dialogs);
     ASSERT_EQ(player->init(nullptr), S_OK);
-    auto* system = sound::SoundSystem::from(player->system);
+    auto* system = sound::SoundSystem::from(AudioPlayerProbe::system(*player));
     system->shutdown();
     auto output = std::make_unique<sound::ManualClockOutput>(MixRate);
     clock = output.get();
     ASSERT_EQ(system->start(100, std::move(output)), FMOD_OK);
-    player->panel = &panel;
+    player->setPanel(&panel);
     log.take();
 }
 
@@ -133,9 +134,9 @@ bool PlayerOnDemoAlbum::playToTheEnd()
     const int steps = (DemoSeconds + 2) * MixRate / 2048;
     for (int step = 0; step < steps; ++step) {
         mix(2048);
-        int before = player->currentTrack;
+        int before = player->currentTrack();
         player->update();
-        if (player->currentTrack != before)
+        if (player->currentTrack() != before)
             return true;
     }
     return false;
@@ -144,9 +145,9 @@ bool PlayerOnDemoAlbum::playToTheEnd()
 Sounding PlayerOnDemoAlbum::sounding()
 {
     Sounding found;
-    for (std::size_t i = 0; i < player->sounds.size(); ++i) {
+    for (std::size_t i = 0; i < player->openedTrackCount(); ++i) {
         void* record = nullptr;
-        player->sounds[i]->getUserData(&record);
+        AudioPlayerProbe::sound(*player, i)->getUserData(&record);
         auto* channel = static_cast<FMOD::Channel*>(record);
         bool playing = false;
         if (!channel || channel->isPlaying(&playing) != FMOD_OK || !playing)

@@ -12,6 +12,7 @@
 #include "base/debug_console.h"
 #include "audio/track_table.h"
 #include "audio_player_fixture.h"
+#include "support/audio_player_probe.h"
 
 using namespace audiotest;
 
@@ -82,26 +83,26 @@ TEST_F(Spectrum, FollowsThePlayingOrPausedChannelAndIsZeroWhenStopped)
     float* left = nullptr;
     float* right = nullptr;
     player->getSpectrum(&left, &right);
-    EXPECT_EQ(left, player->spectrumLeft);
-    EXPECT_EQ(right, player->spectrumRight);
+    EXPECT_EQ(left, AudioPlayerProbe::spectrumLeft(*player));
+    EXPECT_EQ(right, AudioPlayerProbe::spectrumRight(*player));
 
     player->play();
     mix(8192);
     player->update();
-    EXPECT_TRUE(player->playing);
-    EXPECT_FALSE(player->paused);
+    EXPECT_TRUE(player->channelPlaying());
+    EXPECT_FALSE(player->channelPaused());
     EXPECT_FALSE(allZero(left));
     EXPECT_FALSE(allZero(right));
 
     player->pause();
     player->update();
-    EXPECT_TRUE(player->paused);
+    EXPECT_TRUE(player->channelPaused());
     EXPECT_FALSE(allZero(left)); // whatever the paused channel last sent
 
     player->stop();
     player->update();
-    EXPECT_FALSE(player->playing);
-    EXPECT_FALSE(player->paused);
+    EXPECT_FALSE(player->channelPlaying());
+    EXPECT_FALSE(player->channelPaused());
     EXPECT_TRUE(allZero(left));
     EXPECT_TRUE(allZero(right));
 
@@ -130,7 +131,7 @@ TEST_F(Spectrum, UpdateAllocatesNothing)
         mix(1024);
         update();
     }
-    EXPECT_TRUE(player->playing);
+    EXPECT_TRUE(player->channelPlaying());
     player->pause();
     update();
     player->stop();
@@ -142,8 +143,8 @@ TEST_F(Spectrum, TheUpdateThatEndsATrackAlreadyReadsTheNextTracksChannel)
 {
     player->play();
     ASSERT_TRUE(playToTheEnd());
-    EXPECT_EQ(player->currentTrack, 1);
-    EXPECT_TRUE(player->playing);
+    EXPECT_EQ(player->currentTrack(), 1);
+    EXPECT_TRUE(player->channelPlaying());
 }
 
 using Volume = PlayerOnDemoAlbum;
@@ -152,14 +153,14 @@ TEST_F(Volume, WheelNotchesMoveTheMasterVolumeWithinZeroAndOne)
 {
     const float notch = 0.0005f * 120;
     FMOD::ChannelGroup* master = nullptr;
-    player->system->getMasterChannelGroup(&master);
+    AudioPlayerProbe::system(*player)->getMasterChannelGroup(&master);
     float masterVolume = -1.0f;
 
     player->changeVolume(notch);
-    EXPECT_FLOAT_EQ(player->volume, 1.0f);
+    EXPECT_FLOAT_EQ(player->volume(), 1.0f);
     for (int i = 0; i < 17; ++i)
         player->changeVolume(-notch);
-    EXPECT_FLOAT_EQ(player->volume, 0.0f);
+    EXPECT_FLOAT_EQ(player->volume(), 0.0f);
     master->getVolume(&masterVolume);
     EXPECT_FLOAT_EQ(masterVolume, 0.0f);
 
@@ -167,7 +168,7 @@ TEST_F(Volume, WheelNotchesMoveTheMasterVolumeWithinZeroAndOne)
     EXPECT_EQ(mix(4096), 0.0f);
 
     player->changeVolume(notch);
-    EXPECT_FLOAT_EQ(player->volume, 0.06f);
+    EXPECT_FLOAT_EQ(player->volume(), 0.06f);
     master->getVolume(&masterVolume);
     EXPECT_FLOAT_EQ(masterVolume, 0.06f);
     EXPECT_GT(mix(4096), 0.0f);
@@ -186,9 +187,9 @@ protected:
         void onPlaybackTrackChange() override { calls.push_back("TrackChange"); }
         void onCurrentTrackChanged() override
         {
-            calls.push_back("Track " + std::to_string(player.currentTrack + 1));
+            calls.push_back("Track " + std::to_string(player.currentTrack() + 1));
         }
-        void onVolumeChanged() override { calls.push_back("Volume " + std::to_string(player.volume)); }
+        void onVolumeChanged() override { calls.push_back("Volume " + std::to_string(player.volume())); }
         const AudioPlayer& player;
         std::vector<std::string> calls;
     };
@@ -213,7 +214,7 @@ TEST_F(Followers, HearEveryStateTrackAndVolumeChange)
     player->changeVolume(0.0f);
     player->setVolume(2.0f);
     player->setVolume(-1.0f);
-    EXPECT_FLOAT_EQ(player->volume, 0.0f);
+    EXPECT_FLOAT_EQ(player->volume(), 0.0f);
     player->removeObserver(&follower);
     player->nextTrack();
 
@@ -233,16 +234,16 @@ TEST_F(Lifecycle, AfterStartUpTheFirstTracksRecordIsCurrent)
     const TrackInfo* info = player->currentTrackInfo();
     EXPECT_EQ(info->title, u"Ś L A D");
     EXPECT_EQ(info->credit, u"WOLANT");
-    EXPECT_EQ(player->trackInfos.size(), 13u);
-    EXPECT_EQ(player->trackInfos[5]->title, u"T O N Ą Ć");
+    EXPECT_EQ(player->openedTrackCount(), 13u);
+    EXPECT_EQ(AudioPlayerProbe::trackInfo(*player, 5).title, u"T O N Ą Ć");
 }
 
 TEST_F(Lifecycle, AfterShutdownUpdateAndCommandsDoNothing)
 {
     player->play();
     player->shutdown();
-    EXPECT_TRUE(player->sounds.empty());
-    EXPECT_EQ(player->system, nullptr);
+    EXPECT_EQ(player->openedTrackCount(), 0u);
+    EXPECT_EQ(AudioPlayerProbe::system(*player), nullptr);
     player->update();
     player->nextTrack();
     player->changeVolume(-0.5f);
@@ -276,8 +277,8 @@ TEST_F(StartUp, OpensAllThirteenAndEntersStopped)
         expected.push_back("Playback: " + name + " loaded");
     expected.push_back("Playback: entered Stopped");
     EXPECT_EQ(log.take(""), expected);
-    EXPECT_EQ(player.sounds.size(), 13u);
-    EXPECT_EQ(player.currentTrack, 0);
+    EXPECT_EQ(player.openedTrackCount(), 13u);
+    EXPECT_EQ(player.currentTrack(), 0);
 }
 
 TEST_F(StartUp, ATrackThatIsNotAnMp3FailsWithTheLibrarysErrorText)
@@ -288,7 +289,7 @@ TEST_F(StartUp, ATrackThatIsNotAnMp3FailsWithTheLibrarysErrorText)
     std::vector<std::string> lines = log.take();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), std::string("Playback: 05 - Lumnika.mp3 - ") + FMOD_ErrorString(FMOD_ERR_FORMAT));
-    EXPECT_EQ(player.sounds.size(), 4u);
+    EXPECT_EQ(player.openedTrackCount(), 4u);
     player.play();
     EXPECT_TRUE(log.take().empty()); // the machine never started
 }
@@ -307,7 +308,7 @@ TEST_F(StartUp, CancelOrAClosedDialogEndsStartUpWithNothingPlaying)
         EXPECT_EQ(user.filePrompts.size(), c.retry ? 1u : 0u);
         cancelled.play();
         cancelled.update();
-        EXPECT_TRUE(cancelled.sounds.empty());
+        EXPECT_EQ(cancelled.openedTrackCount(), 0u);
         EXPECT_TRUE(log.take().empty());
         cancelled.shutdown();
     }
@@ -321,11 +322,11 @@ TEST_F(StartUp, ATruncatedTrackPlaysWhatItHasAndEnds)
     ASSERT_EQ(player.init(nullptr), S_OK);
     player.play();
     // The dummy output plays in real time: wait for the end report.
-    for (int i = 0; i < 400 && player.currentTrack == 0; ++i) {
+    for (int i = 0; i < 400 && player.currentTrack() == 0; ++i) {
         player.update();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(player.currentTrack, 1);
+    EXPECT_EQ(player.currentTrack(), 1);
     std::vector<std::string> lines = log.take();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Playback: Stream End Callback"), lines.end());
 }
