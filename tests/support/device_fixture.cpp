@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
+#include <link.h>
+#include <string>
+#include <vector>
 
 bool colorMatch(D3DCOLOR a, D3DCOLOR b, int maxDifference)
 {
@@ -47,6 +51,25 @@ template <class T> void letGo(T* object)
 {
     if (object != nullptr)
         object->Release();
+}
+
+// Mesa loads its GL driver (dri/*_dri.so) with the first context and unloads
+// it when the test closes its window. What the driver keeps in its own
+// globals would then look lost to LeakSanitizer at exit, inside a module it
+// can no longer name; kept loaded to the end of the process, it stays
+// reachable, as in the player, which never unloads it.
+void keepGlDriverLoaded()
+{
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            if (std::strstr(info->dlpi_name, "/dri/") != nullptr)
+                static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 } // namespace
@@ -141,6 +164,7 @@ void DeviceTest::openDevice(int scale)
     ASSERT_EQ(D3D_OK, d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &handle_,
                                          D3DCREATE_MULTITHREADED | D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                          &parameters, &device_));
+    keepGlDriverLoaded();
     ASSERT_EQ(static_cast<UINT>(kSize), parameters.BackBufferWidth);
     ASSERT_EQ(static_cast<UINT>(kSize), parameters.BackBufferHeight);
     gDevice = device_;

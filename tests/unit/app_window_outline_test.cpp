@@ -73,7 +73,8 @@ struct Bmp {
             40, width, topDown ? -height : height, 1, bitCount, compression, 0, 0, 0, coloursUsed, 0};
         std::memcpy(bytes.data(), &fileHeader, 14);
         std::memcpy(bytes.data() + 14, &info, 40);
-        std::memcpy(bytes.data() + 54, table.data(), 4 * table.size());
+        if (!table.empty())
+            std::memcpy(bytes.data() + 54, table.data(), 4 * table.size());
         for (LONG y = 0; y < height; ++y) {
             BYTE* row = bytes.data() + pixels + stride * (topDown ? y : height - 1 - y);
             for (LONG x = 0; x < width; ++x) {
