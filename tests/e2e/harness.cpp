@@ -91,15 +91,6 @@ std::optional<int> waitForChild(pid_t child, std::chrono::milliseconds bound)
     }
 }
 
-std::filesystem::path makeTempFolder(const char* prefix)
-{
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        return {};
-    return pattern;
-}
-
 std::string capture(const std::string& command)
 {
     std::string output;
