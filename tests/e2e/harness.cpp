@@ -320,6 +320,13 @@ void Player::start()
     pid = spawn(argv, environmentWith(set, removed), runFolder(), folder / "output.txt");
 }
 
+void Player::rememberAlbumFolder(const std::filesystem::path& album) const
+{
+    const std::filesystem::path memory = folder / "config/lumnika/album-folder";
+    std::filesystem::create_directories(memory.parent_path());
+    std::ofstream(memory) << album.string() << "/\n";
+}
+
 std::vector<std::string> Player::logLines() const
 {
     std::vector<std::string> lines;

@@ -159,6 +159,9 @@ public:
     std::filesystem::path logPath() const { return runFolder() / "coredump"; }
 
     void start();
+    // Has the player find the album in `album`, as if the listener had
+    // chosen it in an earlier run. Before start.
+    void rememberAlbumFolder(const std::filesystem::path& album) const;
 
     std::vector<std::string> logLines() const;
 
