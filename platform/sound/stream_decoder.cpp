@@ -173,14 +173,7 @@ FMOD_RESULT StreamDecoder::start(const std::string& path, int outputRate)
     int channels = 0;
     int encoding = 0;
     mpg123_getformat(mpg_, &rate, &channels, &encoding);
-    fileRate_ = static_cast<int>(rate);
-    converter_ = SDL_NewAudioStream(AUDIO_F32SYS, 2, fileRate_, AUDIO_F32SYS, 2, outputRate);
-    if (!converter_)
-        return FMOD_ERR_MEMORY;
-    // The first frame must decode, or this is not music we can play.
-    if (!decodeMore() || (SDL_AudioStreamAvailable(converter_) == 0 && inputDone_))
-        return FMOD_ERR_FORMAT;
-    return FMOD_OK;
+    return startConverting(static_cast<int>(rate), outputRate);
 }
 
 FMOD_RESULT StreamDecoder::startSndfile(const std::string& path, int outputRate)
@@ -189,10 +182,16 @@ FMOD_RESULT StreamDecoder::startSndfile(const std::string& path, int outputRate)
     sndfile_ = SndfileReader::open(path, &error);
     if (!sndfile_)
         return error;
-    fileRate_ = sndfile_->rate();
+    return startConverting(sndfile_->rate(), outputRate);
+}
+
+FMOD_RESULT StreamDecoder::startConverting(int fileRate, int outputRate)
+{
+    fileRate_ = fileRate;
     converter_ = SDL_NewAudioStream(AUDIO_F32SYS, 2, fileRate_, AUDIO_F32SYS, 2, outputRate);
     if (!converter_)
         return FMOD_ERR_MEMORY;
+    // The first frame must decode, or this is not music we can play.
     if (!decodeMore() || (SDL_AudioStreamAvailable(converter_) == 0 && inputDone_))
         return FMOD_ERR_FORMAT;
     return FMOD_OK;

@@ -45,6 +45,8 @@ private:
     StreamDecoder() = default;
     FMOD_RESULT start(const std::string& path, int outputRate);
     FMOD_RESULT startSndfile(const std::string& path, int outputRate);
+    // The converter to the output's rate, and the first decoded frame.
+    FMOD_RESULT startConverting(int fileRate, int outputRate);
     bool decodeMore();
     bool decodeMoreSndfile();
 
