@@ -23,10 +23,12 @@ constexpr float DissolveStretch[3] = {100, 200, 75};
 
 int LogoEffect::create()
 {
-    loadPackQuad(quads[0], u"data/logo512blur.dds", "LogoEffect", Left, Top, Width, Height);
+    const PackEntry sharp(u"data/logo512.dds");
+    const PackEntry blurred(u"data/logo512blur.dds");
+    loadPackQuad(quads[0], blurred, "LogoEffect", Left, Top, Width, Height);
     for (int i = 1; i < BlurredCopies; ++i)
         quads[i].createQuad(Left, Top, Width, Height);
-    loadPackQuad(quads[Sharp], u"data/logo512.dds", "LogoEffect", Left, Top, Width, Height);
+    loadPackQuad(quads[Sharp], sharp, "LogoEffect", Left, Top, Width, Height);
     return S_OK;
 }
 

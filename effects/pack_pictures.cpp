@@ -6,8 +6,6 @@
 #include "base/text_encoding.h"
 #include "platform/gfx/d3dx9.h"
 
-#include <memory>
-
 namespace {
 
 // Without the pack there are no pictures at all, and that is not reported:
@@ -35,29 +33,33 @@ PackPicture pictureFromStream(Stream* picture)
     return result;
 }
 
-PackPicture loadPackPicture(const char16_t* path)
-{
-    const std::unique_ptr<Stream> picture(ResourceManager::instance()->open(path));
-    return pictureFromStream(picture.get());
-}
+PackEntry::PackEntry(const char16_t* entryPath)
+    : path(entryPath), stream(ResourceManager::instance()->open(entryPath))
+{}
 
-bool loadPackQuad(QuadImage& quad, const char16_t* path, const char* owner, float x, float y, float width,
+PackEntry::~PackEntry() = default;
+
+PackPicture loadPackPicture(const PackEntry& entry) { return pictureFromStream(entry.stream.get()); }
+
+PackPicture loadPackPicture(const char16_t* path) { return loadPackPicture(PackEntry(path)); }
+
+bool loadPackQuad(QuadImage& quad, const PackEntry& entry, const char* owner, float x, float y, float width,
                   float height)
 {
     if (FAILED(quad.createQuad(x, y, width, height)))
         return false;
-    const PackPicture picture = loadPackPicture(path);
+    const PackPicture picture = loadPackPicture(entry);
     quad.setTexture(picture.texture);
     if (quad.hasTexture())
         return true;
-    reportUnusable(owner, path, picture.inPack);
+    reportUnusable(owner, entry.path, picture.inPack);
     return false;
 }
 
-gfx::Ref<IDirect3DTexture9> loadPackTexture(const char16_t* path, const char* owner)
+gfx::Ref<IDirect3DTexture9> loadPackTexture(const PackEntry& entry, const char* owner)
 {
-    PackPicture picture = loadPackPicture(path);
+    PackPicture picture = loadPackPicture(entry);
     if (!picture.texture)
-        reportUnusable(owner, path, picture.inPack);
+        reportUnusable(owner, entry.path, picture.inPack);
     return picture.texture;
 }

@@ -61,7 +61,9 @@ float SpectrumStripEffect::paletteCoordinate(float level)
 
 int SpectrumStripEffect::create()
 {
-    const gfx::Ref<IDirect3DTexture9> palette = loadPackTexture(u"data/paleta.png", "SpectrumStripEffect");
+    const PackEntry band(u"data/blend.dds");
+    const PackEntry paletteEntry(u"data/paleta.png");
+    const gfx::Ref<IDirect3DTexture9> palette = loadPackTexture(paletteEntry, "SpectrumStripEffect");
     if (FAILED(gDevice->CreateTexture(Width, Height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
                                       D3DPOOL_DEFAULT, strip.put(), nullptr)) ||
         FAILED(gDevice->CreateOffscreenPlainSurface(Width, Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
@@ -73,7 +75,7 @@ int SpectrumStripEffect::create()
     stripQuad.createQuad(0, Top, Width, Height);
     stripQuad.applyAlpha(ShowAlpha);
     // Its corners follow the band as it is painted.
-    loadPackQuad(fadeQuad, u"data/blend.dds", "SpectrumStripEffect", 0, Top, FadeBandWidth, Height);
+    loadPackQuad(fadeQuad, band, "SpectrumStripEffect", 0, Top, FadeBandWidth, Height);
     readPictures(palette.get());
     // Transparent black, once: from then on the strip only accumulates.
     canvas.markAllChanged();

@@ -3,10 +3,12 @@
 #include "archive/archive.h"
 #include "archive/memory_stream.h"
 #include "archive/resource_manager.h"
+#include "base/debug_console.h"
 
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 
 bool rgbMatch(D3DCOLOR a, D3DCOLOR b, int maxDifference)
 {
@@ -51,6 +53,7 @@ public:
     void restock()
     {
         contents.clear();
+        damaged.clear();
         for (const ArchiveEntry* entry : entries)
             contents[entry->wideName] =
                 readFile(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack" / entry->name);
@@ -58,6 +61,10 @@ public:
 
     Stream* openEntry(const ArchiveEntry* entry) override
     {
+        if (damaged.count(entry->wideName) != 0) {
+            DebugConsole::instance().error("TestPictures: %s: damaged", entry->name.c_str());
+            return nullptr;
+        }
         const auto found = contents.find(entry->wideName);
         if (found == contents.end() || !found->second)
             return nullptr;
@@ -65,6 +72,7 @@ public:
     }
 
     std::map<std::u16string, std::optional<std::vector<BYTE>>> contents;
+    std::set<std::u16string> damaged;
 };
 
 TestPictures& TestPictures::use()
@@ -84,6 +92,8 @@ void TestPictures::replace(const std::u16string& path, std::vector<BYTE> bytes)
 }
 
 void TestPictures::remove(const std::u16string& path) { shelf->contents[path] = std::nullopt; }
+
+void TestPictures::damage(const std::u16string& path) { shelf->damaged.insert(path); }
 
 namespace {
 
@@ -121,10 +131,13 @@ std::vector<std::string> LogWatch::newLines() const
     return lines;
 }
 
-bool LogWatch::saw(const std::string& text) const
+bool LogWatch::saw(const std::string& text) const { return !linesWith(text).empty(); }
+
+std::vector<std::string> LogWatch::linesWith(const std::string& text) const
 {
-    for (const std::string& line : newLines())
+    std::vector<std::string> found;
+    for (std::string& line : newLines())
         if (line.find(text) != std::string::npos)
-            return true;
-    return false;
+            found.push_back(std::move(line));
+    return found;
 }

@@ -31,6 +31,9 @@ public:
 
     void replace(const std::u16string& path, std::vector<BYTE> bytes);
     void remove(const std::u16string& path);
+    // The entry then fails to open as a damaged pack entry does: a line in
+    // the log ("TestPictures: <path>: damaged") and no stream.
+    void damage(const std::u16string& path);
 
 private:
     class Shelf;
@@ -45,6 +48,8 @@ public:
     std::vector<std::string> newLines() const;
     // True when a new line contains the text.
     bool saw(const std::string& text) const;
+    // The new lines that contain the text, in the order written.
+    std::vector<std::string> linesWith(const std::string& text) const;
 
 private:
     std::filesystem::path path;

@@ -176,3 +176,24 @@ TEST_F(LogoEffectTest, MissingOrDamagedPictureIsLoggedAndLeftOut)
     device_->SetTexture(0, nullptr);
     red->Release();
 }
+
+// With both pictures damaged the pack's lines come in the order the logo
+// asks for its pictures (the sharp one first), the logo's own lines in the
+// order it makes its quads (the blurred one first).
+TEST_F(LogoEffectTest, BothPicturesDamagedAreAskedForSharpFirstAndMadeBlurredFirst)
+{
+    pictures->damage(u"data/logo512.dds");
+    pictures->damage(u"data/logo512blur.dds");
+    LogWatch log;
+    ASSERT_EQ(logo.create(), S_OK);
+    const std::vector<std::string> expected = {
+        "TestPictures: data/logo512.dds: damaged",
+        "TestPictures: data/logo512blur.dds: damaged",
+        "LogoEffect: data/logo512blur.dds is not in the pack; drawn without it",
+        "LogoEffect: data/logo512.dds is not in the pack; drawn without it",
+    };
+    const std::vector<std::string> lines = log.linesWith("data/");
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].find(expected[i]), std::string::npos) << lines[i];
+}

@@ -285,6 +285,29 @@ TEST_F(SpectrumStripTest, MissingOrDamagedPictureIsLoggedAndLeftOut)
     bound->Release();
 }
 
+// With both pictures damaged the pack's lines come in the order the strip
+// asks for its pictures (the fade band first), the strip's own lines in the
+// order it makes them (the palette first).
+TEST_F(SpectrumStripTest, BothPicturesDamagedAreAskedForBandFirstAndMadePaletteFirst)
+{
+    pictures->damage(u"data/blend.dds");
+    pictures->damage(u"data/paleta.png");
+    LogWatch log;
+    SpectrumStripEffect lacking(&audio);
+    lacking.create();
+    lacking.destroy();
+    const std::vector<std::string> expected = {
+        "TestPictures: data/blend.dds: damaged",
+        "TestPictures: data/paleta.png: damaged",
+        "SpectrumStripEffect: data/paleta.png is not in the pack; drawn without it",
+        "SpectrumStripEffect: data/blend.dds is not in the pack; drawn without it",
+    };
+    const std::vector<std::string> lines = log.linesWith("data/");
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].find(expected[i]), std::string::npos) << lines[i];
+}
+
 // Hidden frames only record their columns, and the first shown frame
 // paints what it must: the strip then holds exactly the pixels of a strip
 // painted in every frame, with the pack's own pictures. Hidden for less than
