@@ -107,9 +107,7 @@ TEST_F(InstalledPlayer, TheEntrysCommandFindsThePackAndARememberedAlbumPlaysWith
                         .albumSeconds = 0,
                         .program = program,
                         .runIn = keys["Path"]});
-    const std::filesystem::path memory = player.workDir() / "config/lumnika/album-folder";
-    std::filesystem::create_directories(memory.parent_path());
-    std::ofstream(memory) << demoAlbum(10).string() << "/\n";
+    player.rememberAlbumFolder(demoAlbum(10));
     player.start();
 
     const std::string window = display.findWindow("^Kestrava$");

@@ -44,10 +44,9 @@ class RunningSphere : public ::testing::TestWithParam<Renderer> {};
 TEST_P(RunningSphere, TurnsInTheUpperRightOverTheCover)
 {
     const Renderer& renderer = GetParam();
-    const std::filesystem::path source(LUMNIKA_SOURCE_DIR);
-    const Picture cover = readJpeg(source / "pack/data/cover512.jpg");
+    const Picture& cover = referenceCover();
     ASSERT_EQ(cover.width, Size);
-    const std::vector<bool> visible = readMask(source / "pack/vqrn/tolek407.wuz");
+    const std::vector<bool>& visible = referenceMask();
 
     e2e::VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << "no Xvfb could be started";

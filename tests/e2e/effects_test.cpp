@@ -90,10 +90,9 @@ int whiteTextPixels(const Picture& picture, const Picture& cover, Area area)
 
 TEST(PlayerCover, WindowShowsTheCoverBeforeTheLogo)
 {
-    const std::filesystem::path source(LUMNIKA_SOURCE_DIR);
-    const Picture cover = readJpeg(source / "pack/data/cover512.jpg");
+    const Picture& cover = referenceCover();
     ASSERT_EQ(cover.width, Size);
-    const std::vector<bool> visible = readMask(source / "pack/vqrn/tolek407.wuz");
+    const std::vector<bool>& visible = referenceMask();
 
     e2e::VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
@@ -140,11 +139,11 @@ TEST(PlayerCover, WindowShowsTheCoverBeforeTheLogo)
 TEST(PlayerShow, PanelLogoStripCaptionsAndSphereEachInItsRegion)
 {
     const std::filesystem::path source(LUMNIKA_SOURCE_DIR);
-    const Picture cover = readJpeg(source / "pack/data/cover512.jpg");
+    const Picture& cover = referenceCover();
     const RgbaPicture logo = readDds(source / "pack/data/logo512.dds");
     ASSERT_EQ(cover.width, Size);
     ASSERT_EQ(logo.width, 256);
-    const std::vector<bool> visible = readMask(source / "pack/vqrn/tolek407.wuz");
+    const std::vector<bool>& visible = referenceMask();
 
     e2e::VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << "no Xvfb could be started";

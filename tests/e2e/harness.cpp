@@ -91,15 +91,6 @@ std::optional<int> waitForChild(pid_t child, std::chrono::milliseconds bound)
     }
 }
 
-std::filesystem::path makeTempFolder(const char* prefix)
-{
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        return {};
-    return pattern;
-}
-
 std::string capture(const std::string& command)
 {
     std::string output;
@@ -327,6 +318,13 @@ void Player::start()
                                                           : options.program};
     argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
     pid = spawn(argv, environmentWith(set, removed), runFolder(), folder / "output.txt");
+}
+
+void Player::rememberAlbumFolder(const std::filesystem::path& album) const
+{
+    const std::filesystem::path memory = folder / "config/lumnika/album-folder";
+    std::filesystem::create_directories(memory.parent_path());
+    std::ofstream(memory) << album.string() << "/\n";
 }
 
 std::vector<std::string> Player::logLines() const

@@ -31,6 +31,8 @@
 
 #include <sys/types.h>
 
+#include "support/temp_folder.h"
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -54,8 +56,8 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
 // or nothing when the bound ran out.
 std::optional<int> waitForChild(pid_t child, std::chrono::milliseconds bound);
 
-// A new folder under the system's temporary folder; empty when none could be made.
-std::filesystem::path makeTempFolder(const char* prefix);
+// A new folder under the system's temporary folder (support/temp_folder.h).
+using ::makeTempFolder;
 
 // An Xvfb of the test's own on the first free display number from 90 on.
 class VirtualDisplay {
@@ -157,6 +159,9 @@ public:
     std::filesystem::path logPath() const { return runFolder() / "coredump"; }
 
     void start();
+    // Has the player find the album in `album`, as if the listener had
+    // chosen it in an earlier run. Before start.
+    void rememberAlbumFolder(const std::filesystem::path& album) const;
 
     std::vector<std::string> logLines() const;
 

@@ -81,8 +81,7 @@ protected:
 
 TEST_F(ShapedWindow, ShapeIsTheMasksBlackPixelsAndTheRootShowsAroundIt)
 {
-    const std::vector<bool> mask =
-        readMask(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/vqrn/tolek407.wuz");
+    const std::vector<bool>& mask = referenceMask();
     const std::vector<bool> shape = shapeOf(display, window);
     EXPECT_EQ(countDifferences(shape, mask), 0);
     EXPECT_FALSE(shape[0]) << "the top-left corner is cut away";

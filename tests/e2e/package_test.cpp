@@ -137,9 +137,7 @@ TEST_F(DebianPackage, PlaysFromTheReadOnlyPackFolderAndLogsToTheStateFolder)
                         .albumSeconds = 0,
                         .program = e2e::trimmed(e2e::capture("command -v unshare")),
                         .runIn = packFolder});
-    const std::filesystem::path memory = player.workDir() / "config/lumnika/album-folder";
-    std::filesystem::create_directories(memory.parent_path());
-    std::ofstream(memory) << demoAlbum(10).string() << "/\n";
+    player.rememberAlbumFolder(demoAlbum(10));
     player.start();
 
     const std::string window = display.findWindow("^Kestrava$");

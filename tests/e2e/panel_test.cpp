@@ -105,8 +105,7 @@ TEST_F(RunningPanel, TheFiveButtonsDriveThePlayback)
 double panelShown(const e2e::VirtualDisplay& display, const std::string& window,
                   const std::filesystem::path& shot)
 {
-    static const Picture cover =
-        readJpeg(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/data/cover512.jpg");
+    const Picture& cover = referenceCover();
     if (!display.screenshot(shot))
         return -1;
     const Picture screen = readPpm(shot);

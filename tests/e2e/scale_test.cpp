@@ -85,8 +85,7 @@ TEST_F(PlayerAtScaleTwo, WindowIsTwiceTheSizeAndItsOutlineTheMaskDoubled)
     EXPECT_EQ(where.width, Size);
     EXPECT_EQ(where.height, Size);
 
-    const std::vector<bool> mask =
-        readMask(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/vqrn/tolek407.wuz");
+    const std::vector<bool>& mask = referenceMask();
     std::vector<bool> shape(static_cast<std::size_t>(Size) * Size, false);
     int odd = 0;
     const std::vector<ShapeRectangle> rectangles = shapeRectangles(display, window);

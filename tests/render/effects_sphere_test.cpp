@@ -12,6 +12,7 @@
 #include "platform/gfx/gfx_ref.h"
 #include "support/audio_player_probe.h"
 #include "support/device_fixture.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -45,18 +46,13 @@ class LogFolder : public testing::Environment {
 public:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("lumnika-sphere-" + std::to_string(getpid()));
-        fs::create_directories(folder);
-        fs::current_path(folder);
+        folder.emplace("lumnika-sphere");
+        fs::current_path(folder->path());
     }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    void TearDown() override { folder.reset(); }
 
 private:
-    fs::path folder;
+    std::optional<TempFolder> folder;
 };
 
 [[maybe_unused]] testing::Environment* const logFolder = testing::AddGlobalTestEnvironment(new LogFolder);

@@ -6,6 +6,7 @@
 #include "platform/win/window_layer.h"
 #include "platform/win/windows.h"
 #include "resources/resources.h"
+#include "support/region_rectangles.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -49,19 +50,6 @@ LRESULT recordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         pushMotion(window, GET_X_LPARAM(lParam) + 3, GET_Y_LPARAM(lParam));
     }
     return DefWindowProcW(window, message, wParam, lParam);
-}
-
-// Left, top, right, bottom.
-using Box = std::array<long, 4>;
-
-std::vector<Box> rectanglesOf(HRGN region)
-{
-    const auto lock = lockGdi();
-    std::vector<Box> boxes;
-    if (HRGN found = findRegion(region))
-        for (const RECT& r : found->shape.rectangles())
-            boxes.push_back({r.left, r.top, r.right, r.bottom});
-    return boxes;
 }
 
 // X shows a cursor's colours premultiplied by their alpha.

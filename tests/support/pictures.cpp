@@ -110,3 +110,17 @@ bool wellInside(const std::vector<bool>& mask, int size, int x, int y)
     auto at = [&](int px, int py) { return mask[static_cast<std::size_t>(py) * size + px]; };
     return at(x, y) && at(x - 1, y) && at(x + 1, y) && at(x, y - 1) && at(x, y + 1);
 }
+
+const Picture& referenceCover()
+{
+    static const Picture cover =
+        readJpeg(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/data/cover512.jpg");
+    return cover;
+}
+
+const std::vector<bool>& referenceMask()
+{
+    static const std::vector<bool> mask =
+        readMask(std::filesystem::path(LUMNIKA_SOURCE_DIR) / "pack/vqrn/tolek407.wuz");
+    return mask;
+}

@@ -23,6 +23,11 @@ Picture readPpm(const std::filesystem::path& path);
 // pixel is black (the window shows there). All false when the file is short.
 std::vector<bool> readMask(const std::filesystem::path& path, int size = 512);
 
+// The pack's cover (512 x 512) and the window's mask, read once from the
+// source tree: what the end-to-end tests compare the screen with.
+const Picture& referenceCover();
+const std::vector<bool>& referenceMask();
+
 // The width x height pixels whose top left is (left, top); empty when the
 // picture does not hold them all.
 Picture cropped(const Picture& picture, int left, int top, int width, int height);

@@ -6,6 +6,7 @@
 #include "app/window_outline.h"
 #include "archive/memory_stream.h"
 #include "platform/win/gdi_handles.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,15 +28,13 @@ class LogFolder : public testing::Environment {
 public:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumnika-outline-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        ASSERT_EQ(chdir(folder.c_str()), 0);
+        folder.emplace("lumnika-outline");
+        ASSERT_EQ(chdir(folder->path().c_str()), 0);
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void TearDown() override { folder.reset(); }
 
 private:
-    std::filesystem::path folder;
+    std::optional<TempFolder> folder;
 };
 
 [[maybe_unused]] testing::Environment* const logFolder = testing::AddGlobalTestEnvironment(new LogFolder);

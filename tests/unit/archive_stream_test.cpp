@@ -15,7 +15,7 @@ const std::string TenBytes = "0123456789";
 
 class StreamKinds : public testing::TestWithParam<const char*> {
 protected:
-    static void SetUpTestSuite() { folder = makeTempFolder(); }
+    static void SetUpTestSuite() { folder = makeTempFolder("lumnika-archive"); }
     static void TearDownTestSuite() { run("rm -rf '" + folder + "'"); }
 
     std::unique_ptr<Stream> make(const std::string& bytes)
@@ -134,7 +134,7 @@ TEST(FileStreamTest, MissingFileOrFolderIsNotOpen)
 
 TEST(FileStreamTest, DataReadsTheFileOnce)
 {
-    std::string folder = makeTempFolder();
+    std::string folder = makeTempFolder("lumnika-archive");
     std::string path = folder + "/once.bin";
     writeFile(path, TenBytes);
     FileStream stream;
@@ -150,7 +150,7 @@ TEST(FileStreamTest, DataReadsTheFileOnce)
 
 TEST(FileStreamTest, OpensAWidePathWithNonAsciiLetters)
 {
-    std::string folder = makeTempFolder();
+    std::string folder = makeTempFolder("lumnika-archive");
     writeFile(folder + "/zażółć.bin", TenBytes);
     std::u16string wide;
     for (char c : folder)

@@ -112,7 +112,7 @@ class PackFixtures : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        root = makeTempFolder();
+        root = makeTempFolder("lumnika-archive");
         writeTree(root, sampleFiles());
         infoZipPack = infoZip(root, SampleNames, PackArchive::defaultPassword());
     }
@@ -188,7 +188,7 @@ TEST_F(PackFixtures, NoPackGivesNullAndLogsNothing)
 
 TEST_F(PackFixtures, WrongPasswordGivesNull)
 {
-    std::string other = makeTempFolder();
+    std::string other = makeTempFolder("lumnika-archive");
     writeTree(other, sampleFiles());
     MountedPack pack(infoZip(other, SampleNames, "not the password"), 0);
     EXPECT_EQ(pack.entryCount, sampleFiles().size());
@@ -199,7 +199,7 @@ TEST_F(PackFixtures, WrongPasswordGivesNull)
 
 TEST_F(PackFixtures, EntryStoredWithoutEncryptionGivesNull)
 {
-    std::string mixed = makeTempFolder();
+    std::string mixed = makeTempFolder("lumnika-archive");
     writeTree(mixed, sampleFiles());
     infoZip(mixed, "data/panel.dds", PackArchive::defaultPassword());
     MountedPack pack(infoZip(mixed, "data/case.txt", "", true), 0);
@@ -233,7 +233,7 @@ TEST_F(PackFixtures, FlippedByteInsideAnEntryGivesNull)
 
 TEST_F(PackFixtures, AnyFlippedByteGivesNullOrTheRightBytes)
 {
-    std::string small = makeTempFolder();
+    std::string small = makeTempFolder("lumnika-archive");
     writeTree(small, {{"data/a.txt", sampleText(20, 3)}, {"data/b.bin", sampleNoise(40, 4)}});
     std::string zip = infoZip(small, "data/a.txt data/b.bin", PackArchive::defaultPassword());
     const Files expected = {{"data/a.txt", sampleText(20, 3)}, {"data/b.bin", sampleNoise(40, 4)}};
@@ -276,7 +276,7 @@ TEST_F(PackFixtures, AbsurdDeclaredSizesGiveNull)
 
 TEST_F(PackFixtures, NamesWithEqualHashesFirstMountedWins)
 {
-    std::string folder = makeTempFolder();
+    std::string folder = makeTempFolder("lumnika-archive");
     writeTree(folder, {{"data/eqqrpyh", "first"}, {"data/d5c4y0k", "second"}});
     MountedPack pack(infoZip(folder, "data/eqqrpyh data/d5c4y0k", PackArchive::defaultPassword()), 0);
     EXPECT_TRUE(hasContents(pack.open("data/eqqrpyh"), "first"));
@@ -311,7 +311,7 @@ TEST_F(PackFixtures, ContentsReadAheadAreGivenOnceForTheSameRecordOnly)
     EXPECT_TRUE(hasContents(pack.open("data/Case.txt"), "read ahead"));
     EXPECT_TRUE(hasContents(pack.open("data/Case.txt"), "upper case name"));
 
-    std::string folder = makeTempFolder();
+    std::string folder = makeTempFolder("lumnika-archive");
     writeTree(folder, {{"data/Case.txt", "other contents"}});
     const std::string otherPack = infoZip(folder, "data/Case.txt", PackArchive::defaultPassword());
     MemoryStream otherBytes(otherPack.data(), static_cast<std::uint32_t>(otherPack.size()));

@@ -9,15 +9,6 @@
 
 namespace archive_test {
 
-std::string makeTempFolder()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/lumnika-archive-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        ADD_FAILURE() << "cannot make a temporary folder";
-    return pattern;
-}
-
 void writeFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -68,7 +59,7 @@ class LogFolder : public testing::Environment {
 public:
     void SetUp() override
     {
-        folder = makeTempFolder();
+        folder = makeTempFolder("lumnika-archive");
         ASSERT_EQ(chdir(folder.c_str()), 0);
     }
     void TearDown() override { run("rm -rf '" + folder + "'"); }

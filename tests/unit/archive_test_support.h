@@ -1,14 +1,13 @@
 #pragma once
-// Helpers shared by the archive tests: temporary folders, files, shell
+// Helpers shared by the archive tests: files, shell
 // commands and the log.
 
 #include <cstdint>
 #include <string>
 
-namespace archive_test {
+#include "support/temp_folder.h"
 
-// A fresh empty folder under the system's temporary folder.
-std::string makeTempFolder();
+namespace archive_test {
 
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);

@@ -3,24 +3,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <random>
 
 #include "audio/track_table.h"
 
 namespace audiotest {
 
-TemporaryWorkingDirectory::TemporaryWorkingDirectory() : previous(fs::current_path())
+TemporaryWorkingDirectory::TemporaryWorkingDirectory() : previous(fs::current_path()), folder("lumnika-audio")
 {
-    std::random_device seed;
-    folder = fs::temp_directory_path() / ("lumnika-audio-" + std::to_string(seed()));
-    fs::create_directories(folder);
-    fs::current_path(folder);
+    fs::current_path(folder.path());
     if (const char* configHome = std::getenv("XDG_CONFIG_HOME"))
         previousConfigHome = configHome;
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder.path() / "config").c_str(), 1);
     if (const char* home = std::getenv("HOME"))
         previousHome = home;
-    setenv("HOME", (folder / "home").c_str(), 1);
+    setenv("HOME", (folder.path() / "home").c_str(), 1);
 }
 
 namespace {
@@ -40,8 +36,6 @@ TemporaryWorkingDirectory::~TemporaryWorkingDirectory()
     restore("XDG_CONFIG_HOME", previousConfigHome);
     restore("HOME", previousHome);
     fs::current_path(previous);
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
 }
 
 void writeFile(const fs::path& file, const std::string& bytes)

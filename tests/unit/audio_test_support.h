@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win/dialogs.h"
+#include "support/temp_folder.h"
 
 namespace audiotest {
 
@@ -22,11 +23,11 @@ class TemporaryWorkingDirectory {
 public:
     TemporaryWorkingDirectory();
     ~TemporaryWorkingDirectory();
-    const fs::path& path() const { return folder; }
+    const fs::path& path() const { return folder.path(); }
 
 private:
     fs::path previous;
-    fs::path folder;
+    TempFolder folder;
     std::optional<std::string> previousConfigHome;
     std::optional<std::string> previousHome;
 };

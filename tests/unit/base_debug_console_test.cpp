@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_folder.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -17,13 +19,7 @@ namespace {
 
 class LogFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/lumnika-log-XXXXXX";
-        folder = mkdtemp(pattern);
-        path = folder / "coredump";
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void SetUp() override { path = folder / "coredump"; }
 
     std::vector<std::string> lines() const
     {
@@ -43,7 +39,8 @@ protected:
         return text.str();
     }
 
-    std::filesystem::path folder;
+    TempFolder temporary{"lumnika-log"};
+    const std::filesystem::path& folder = temporary.path();
     std::filesystem::path path;
 };
 

@@ -4,10 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/sound/manual_clock_output.h"
+#include "platform/sound/sound_system.h"
+#include "support/temp_folder.h"
 #include "tools/demo_album/mp3_writer.h"
 #include "tools/demo_album/synth.h"
 
@@ -75,22 +79,6 @@ std::string makeNoise()
     return bytes;
 }
 
-struct Folder {
-    Folder()
-    {
-        char pattern[] = "/tmp/lumnika-sound-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("no temporary folder");
-        path = pattern;
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
 // Each file is made the first time a test asks for it.
 template <typename Make> std::string made(const std::string& name, Make make)
 {
@@ -114,8 +102,8 @@ void makeTrack(const fs::path& path)
 
 const std::string& fixtureFolder()
 {
-    static Folder folder;
-    static const std::string path = folder.path.string();
+    static TempFolder folder("lumnika-sound");
+    static const std::string path = folder.path().string();
     return path;
 }
 
@@ -163,6 +151,30 @@ std::string emptyPath()
 std::string noisePath()
 {
     return made("noise.mp3", [](const fs::path& path) { writeBytes(path, makeNoise()); });
+}
+
+void ManualClockSound::SetUp()
+{
+    ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
+    auto output = std::make_unique<sound::ManualClockOutput>(kRate);
+    clock = output.get();
+    ASSERT_EQ(sound::SoundSystem::from(system)->start(100, std::move(output)), FMOD_OK);
+}
+
+void ManualClockSound::TearDown() { system->release(); }
+
+FMOD::Sound* ManualClockSound::open(const std::string& path)
+{
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(system->createStream(path.c_str(), FMOD_SOFTWARE, nullptr, &sound), FMOD_OK) << path;
+    return sound;
+}
+
+std::vector<float> ManualClockSound::record(int frames)
+{
+    std::vector<float> mix;
+    clock->advance(frames, &mix);
+    return mix;
 }
 
 } // namespace sound_test

@@ -2,7 +2,16 @@
 // made once per run, a two-tone sine MP3, a truncated MP3 and non-MP3 files.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
+
+#include "platform/sound/fmod.h"
+
+namespace sound {
+class ManualClockOutput;
+}
 
 namespace sound_test {
 
@@ -32,5 +41,21 @@ std::string taggedPath();    // a track behind an ID3v2 tag
 std::string textPath();      // a text file named .mp3
 std::string emptyPath();     // an empty file named .mp3
 std::string noisePath();     // random bytes named .mp3
+
+// A sound system whose mix runs on a clock the test turns: a
+// ManualClockOutput at kRate, started with 100 channels.
+class ManualClockSound : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A stream of the file, expected to open.
+    FMOD::Sound* open(const std::string& path);
+    // Mixes `frames` and returns them, interleaved stereo.
+    std::vector<float> record(int frames);
+
+    FMOD::System* system = nullptr;
+    sound::ManualClockOutput* clock = nullptr;
+};
 
 } // namespace sound_test

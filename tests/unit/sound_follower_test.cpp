@@ -54,30 +54,13 @@ FMOD_RESULT countEnd(FMOD_CHANNEL* channel, FMOD_CHANNEL_CALLBACKTYPE, void*, vo
     return FMOD_OK;
 }
 
-class SoundFollower : public ::testing::Test {
+class SoundFollower : public ManualClockSound {
 protected:
     void SetUp() override
     {
         ends = 0;
         endedChannel = nullptr;
-        ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
-        auto output = std::make_unique<sound::ManualClockOutput>(kRate);
-        clock = output.get();
-        ASSERT_EQ(sound::SoundSystem::from(system)->start(100, std::move(output)), FMOD_OK);
-    }
-    void TearDown() override { system->release(); }
-
-    FMOD::Sound* open(const std::string& path)
-    {
-        FMOD::Sound* sound = nullptr;
-        EXPECT_EQ(system->createStream(path.c_str(), FMOD_SOFTWARE, nullptr, &sound), FMOD_OK) << path;
-        return sound;
-    }
-    std::vector<float> record(int frames)
-    {
-        std::vector<float> mix;
-        clock->advance(frames, &mix);
-        return mix;
+        ManualClockSound::SetUp();
     }
     // The first slice playing with the second readied after it.
     void startPair(const std::string& second)
@@ -94,8 +77,6 @@ protected:
         return channel->isPlaying(&playing) == FMOD_OK && playing;
     }
 
-    FMOD::System* system = nullptr;
-    sound::ManualClockOutput* clock = nullptr;
     FMOD::Sound* leaderSound = nullptr;
     FMOD::Sound* followerSound = nullptr;
     FMOD::Channel* leader = nullptr;

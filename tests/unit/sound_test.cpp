@@ -47,23 +47,12 @@ FMOD_RESULT recordEnd(FMOD_CHANNEL* channel, FMOD_CHANNEL_CALLBACKTYPE type, voi
     return FMOD_OK;
 }
 
-class SoundPlayback : public ::testing::Test {
+class SoundPlayback : public ManualClockSound {
 protected:
     void SetUp() override
     {
         ends = Ends{};
-        ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
-        auto output = std::make_unique<sound::ManualClockOutput>(kRate);
-        clock = output.get();
-        ASSERT_EQ(sound::SoundSystem::from(system)->start(100, std::move(output)), FMOD_OK);
-    }
-    void TearDown() override { system->release(); }
-
-    FMOD::Sound* open(const std::string& path)
-    {
-        FMOD::Sound* sound = nullptr;
-        EXPECT_EQ(system->createStream(path.c_str(), FMOD_SOFTWARE, nullptr, &sound), FMOD_OK) << path;
-        return sound;
+        ManualClockSound::SetUp();
     }
     FMOD::Channel* play(FMOD::Sound* sound, FMOD::Channel* reuse = nullptr)
     {
@@ -76,12 +65,6 @@ protected:
         EXPECT_EQ(channel->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, recordEnd, 0), FMOD_OK);
         return channel;
     }
-    std::vector<float> record(int frames)
-    {
-        std::vector<float> mix;
-        clock->advance(frames, &mix);
-        return mix;
-    }
     // Everything a sound gives when played alone from its start.
     std::vector<float> reference(const std::string& path)
     {
@@ -90,9 +73,6 @@ protected:
         channel->stop();
         return mix;
     }
-
-    FMOD::System* system = nullptr;
-    sound::ManualClockOutput* clock = nullptr;
 };
 
 TEST(SoundErrorText, OneSentencePerCode)

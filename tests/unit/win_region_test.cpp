@@ -1,6 +1,7 @@
 // Regions: unions of rectangles kept in bands, with the classic result kinds.
 #include "platform/win/gdi_handles.h"
 #include "platform/win/windows.h"
+#include "support/region_rectangles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Left, top, right, bottom.
-using Box = std::array<LONG, 4>;
-
-std::vector<Box> rectanglesOf(HRGN region)
-{
-    const auto lock = lockGdi();
-    std::vector<Box> boxes;
-    if (HRGN found = findRegion(region))
-        for (const RECT& r : found->shape.rectangles())
-            boxes.push_back({r.left, r.top, r.right, r.bottom});
-    return boxes;
-}
 
 // The union of the rectangles, made as the outline is: one region that
 // every rectangle is combined into. Returns the last CombineRgn result.
