@@ -10,6 +10,3 @@ lumnika_test(gfx_unit_test KIND unit
   SOURCES render/gfx_unit_test.cpp
     render/gfx_effect_parser_test.cpp render/gfx_font_unit_test.cpp
   LIBS lumnika_gfx)
-# Under AddressSanitizer (-DLUMNIKA_SANITIZE=ON) run the render test with
-# LSAN_OPTIONS=suppressions=<source>/tests/render/gfx_lsan.supp: SDL and D-Bus
-# keep a few allocations to the end of the process.
