@@ -24,10 +24,9 @@
 #include "effects/quad_image.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/gfx_ref.h"
-#include "platform/win/window_handle.h"
 #include "support/audio_player_probe.h"
 
-#include <SDL2/SDL.h>
+#include "hidden_device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,24 +239,9 @@ int main(int argc, char** argv)
         argument = 3;
     }
     const int frames = argc > argument ? std::max(10, std::atoi(argv[argument])) : 300;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bench-blur: %s\n", SDL_GetError());
+    HiddenDevice screen("bench-blur", &gDevice);
+    if (!screen.ready())
         return 1;
-    }
-    SDL_Window* window =
-        SDL_CreateWindow("bench-blur", 0, 0, 512, 512, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    HWND__ handle{};
-    handle.sdl = window;
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.Windowed = TRUE;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    if (window == nullptr || d3d == nullptr ||
-        d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &handle, D3DCREATE_MULTITHREADED, &parameters,
-                          &gDevice) != D3D_OK) {
-        std::fprintf(stderr, "bench-blur: no device\n");
-        return 1;
-    }
     // Another build's pack, for its effect file, with LUMNIKA_BENCH_PACK.
     const char* otherPack = std::getenv("LUMNIKA_BENCH_PACK");
     const std::string packPath = otherPack != nullptr ? otherPack : LUMNIKA_PACK_PATH;
@@ -279,9 +263,5 @@ int main(int argc, char** argv)
             status = 1;
         }
     }
-    gDevice->Release();
-    d3d->Release();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return status;
 }

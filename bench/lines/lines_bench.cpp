@@ -12,9 +12,8 @@
 #include "effects/sphere_model.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/d3dx9.h"
-#include "platform/win/window_handle.h"
 
-#include <SDL2/SDL.h>
+#include "hidden_device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,25 +212,10 @@ void comparePictures(Bench& bench)
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bench-lines: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_Window* window =
-        SDL_CreateWindow("bench-lines", 0, 0, 512, 512, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    HWND__ handle{};
-    handle.sdl = window;
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.Windowed = TRUE;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
     IDirect3DDevice9* device = nullptr;
-    if (window == nullptr || d3d == nullptr ||
-        d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &handle, D3DCREATE_MULTITHREADED, &parameters,
-                          &device) != D3D_OK) {
-        std::fprintf(stderr, "bench-lines: no device\n");
+    HiddenDevice screen("bench-lines", &device);
+    if (!screen.ready())
         return 1;
-    }
     {
         Bench bench(device);
         const Kind kinds[] = {Kind::None, Kind::SixLineLists, Kind::OneLineList, Kind::Triangles};
@@ -256,9 +240,5 @@ int main(int argc, char** argv)
             perFrame(2) - perFrame(0), perFrame(3), perFrame(3) - perFrame(0));
         comparePictures(bench);
     }
-    device->Release();
-    d3d->Release();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return 0;
 }
