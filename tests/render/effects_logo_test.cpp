@@ -4,6 +4,7 @@
 #include "effect_pictures.h"
 #include "effects/logo_effect.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,14 +187,11 @@ TEST_F(LogoEffectTest, BothPicturesDamagedAreAskedForSharpFirstAndMadeBlurredFir
     pictures->damage(u"data/logo512blur.dds");
     LogWatch log;
     ASSERT_EQ(logo.create(), S_OK);
-    const std::vector<std::string> expected = {
-        "TestPictures: data/logo512.dds: damaged",
-        "TestPictures: data/logo512blur.dds: damaged",
-        "LogoEffect: data/logo512blur.dds is not in the pack; drawn without it",
-        "LogoEffect: data/logo512.dds is not in the pack; drawn without it",
-    };
-    const std::vector<std::string> lines = log.linesWith("data/");
-    ASSERT_EQ(lines.size(), expected.size());
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        EXPECT_NE(lines[i].find(expected[i]), std::string::npos) << lines[i];
+    EXPECT_THAT(
+        log.linesWith("data/"),
+        testing::ElementsAre(
+            testing::HasSubstr("TestPictures: data/logo512.dds: damaged"),
+            testing::HasSubstr("TestPictures: data/logo512blur.dds: damaged"),
+            testing::HasSubstr("LogoEffect: data/logo512blur.dds is not in the pack; drawn without it"),
+            testing::HasSubstr("LogoEffect: data/logo512.dds is not in the pack; drawn without it")));
 }

@@ -8,6 +8,7 @@
 #include "effects/timeline.h"
 #include "support/audio_player_probe.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -296,16 +297,13 @@ TEST_F(SpectrumStripTest, BothPicturesDamagedAreAskedForBandFirstAndMadePaletteF
     SpectrumStripEffect lacking(&audio);
     lacking.create();
     lacking.destroy();
-    const std::vector<std::string> expected = {
-        "TestPictures: data/blend.dds: damaged",
-        "TestPictures: data/paleta.png: damaged",
-        "SpectrumStripEffect: data/paleta.png is not in the pack; drawn without it",
-        "SpectrumStripEffect: data/blend.dds is not in the pack; drawn without it",
-    };
-    const std::vector<std::string> lines = log.linesWith("data/");
-    ASSERT_EQ(lines.size(), expected.size());
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        EXPECT_NE(lines[i].find(expected[i]), std::string::npos) << lines[i];
+    EXPECT_THAT(
+        log.linesWith("data/"),
+        testing::ElementsAre(
+            testing::HasSubstr("TestPictures: data/blend.dds: damaged"),
+            testing::HasSubstr("TestPictures: data/paleta.png: damaged"),
+            testing::HasSubstr("SpectrumStripEffect: data/paleta.png is not in the pack; drawn without it"),
+            testing::HasSubstr("SpectrumStripEffect: data/blend.dds is not in the pack; drawn without it")));
 }
 
 // Hidden frames only record their columns, and the first shown frame
