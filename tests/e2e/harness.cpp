@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -186,6 +187,27 @@ VirtualDisplay::Geometry VirtualDisplay::geometry(const std::string& windowId) c
     g.width = field("WIDTH");
     g.height = field("HEIGHT");
     return g;
+}
+
+// Both come from the test's own X probe (x11_probe.cpp).
+std::vector<VirtualDisplay::Geometry> VirtualDisplay::shape(const std::string& windowId) const
+{
+    std::vector<Geometry> rectangles;
+    std::istringstream text(run(std::string(LUMNIKA_BINARY_DIR) + "/tests/x11-probe shape " + windowId));
+    for (Geometry r; text >> r.x >> r.y >> r.width >> r.height;)
+        rectangles.push_back(r);
+    return rectangles;
+}
+
+std::string VirtualDisplay::cursorOnceItIs(const std::string& wanted, std::chrono::milliseconds bound) const
+{
+    std::string shown;
+    for (auto waited = 0ms; waited < bound && shown != wanted; waited += 50ms) {
+        shown = trimmed(run(std::string(LUMNIKA_BINARY_DIR) + "/tests/x11-probe cursor"));
+        if (shown != wanted)
+            std::this_thread::sleep_for(50ms);
+    }
+    return shown;
 }
 
 bool VirtualDisplay::waitForWindowAt(const std::string& windowId, int x, int y,

@@ -88,6 +88,13 @@ public:
     };
     Geometry geometry(const std::string& windowId) const;
 
+    // The window's X bounding shape: its rectangles, in window coordinates.
+    std::vector<Geometry> shape(const std::string& windowId) const;
+
+    // The pointer's cursor as "width height xhot yhot" once it is `wanted`,
+    // or what it last was when the bound ran out.
+    std::string cursorOnceItIs(const std::string& wanted, std::chrono::milliseconds bound = 3s) const;
+
     // True once the window's top left is at (x, y). A window that follows
     // the pointer arrives a little after it on a busy machine.
     bool waitForWindowAt(const std::string& windowId, int x, int y,

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,19 +17,13 @@ using namespace std::chrono_literals;
 
 constexpr int Size = 512;
 
-std::string probe(const e2e::VirtualDisplay& display, const std::string& arguments)
-{
-    return display.run(std::string(LUMNIKA_BINARY_DIR) + "/tests/x11-probe " + arguments);
-}
-
 // The pixels of the window's X shape, row by row.
 std::vector<bool> shapeOf(const e2e::VirtualDisplay& display, const std::string& window)
 {
     std::vector<bool> inside(static_cast<std::size_t>(Size) * Size, false);
-    std::istringstream rectangles(probe(display, "shape " + window));
-    for (int x, y, width, height; rectangles >> x >> y >> width >> height;)
-        for (int row = std::max(y, 0); row < std::min(y + height, Size); ++row)
-            for (int column = std::max(x, 0); column < std::min(x + width, Size); ++column)
+    for (const auto& r : display.shape(window))
+        for (int row = std::max(r.y, 0); row < std::min(r.y + r.height, Size); ++row)
+            for (int column = std::max(r.x, 0); column < std::min(r.x + r.width, Size); ++column)
                 inside[static_cast<std::size_t>(row) * Size + column] = true;
     return inside;
 }
@@ -60,18 +53,6 @@ protected:
     {
         display.pressKey(window, "Escape");
         EXPECT_EQ(player.waitForExit(), 0) << player.output();
-    }
-
-    // The pointer's cursor as "width height xhot yhot", once it is `wanted`.
-    std::string cursorOnceItIs(const std::string& wanted)
-    {
-        std::string shown;
-        for (auto waited = 0ms; waited < 3s && shown != wanted; waited += 50ms) {
-            shown = e2e::trimmed(probe(display, "cursor"));
-            if (shown != wanted)
-                std::this_thread::sleep_for(50ms);
-        }
-        return shown;
     }
 
     e2e::VirtualDisplay display;
@@ -115,16 +96,16 @@ TEST_F(ShapedWindow, ADragFromAGapMovesTheWindowUnderTheOpenHand)
     const std::string arrow = "32 32 11 8", openHand = "32 32 16 16";
     const e2e::VirtualDisplay::Geometry before = display.geometry(window);
     display.moveTo(window, 274, 45);
-    EXPECT_EQ(cursorOnceItIs(arrow), arrow);
+    EXPECT_EQ(display.cursorOnceItIs(arrow), arrow);
 
     e2e::PointerDrag drag(display, window, 274, 45);
     drag.moveBy(60, 40);
     EXPECT_TRUE(display.waitForWindowAt(window, before.x + 60, before.y + 40));
-    EXPECT_EQ(cursorOnceItIs(openHand), openHand);
+    EXPECT_EQ(display.cursorOnceItIs(openHand), openHand);
     drag.release();
 
     display.xdotool("mousemove_relative --sync 5 5");
-    EXPECT_EQ(cursorOnceItIs(arrow), arrow);
+    EXPECT_EQ(display.cursorOnceItIs(arrow), arrow);
     endPlayer();
 }
 

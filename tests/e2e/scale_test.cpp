@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,20 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int Size = 1024;
-
-struct ShapeRectangle {
-    int x, y, width, height;
-};
-
-std::vector<ShapeRectangle> shapeRectangles(const e2e::VirtualDisplay& display, const std::string& window)
-{
-    std::vector<ShapeRectangle> rectangles;
-    std::istringstream text(
-        display.run(std::string(LUMNIKA_BINARY_DIR) + "/tests/x11-probe shape " + window));
-    for (int x, y, width, height; text >> x >> y >> width >> height;)
-        rectangles.push_back({x, y, width, height});
-    return rectangles;
-}
 
 class PlayerAtScaleTwo : public ::testing::Test {
 protected:
@@ -48,18 +33,6 @@ protected:
     {
         const auto lines = player.logLines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-
-    // The pointer's cursor as "width height xhot yhot", once it is `wanted`.
-    std::string cursorOnceItIs(const std::string& wanted)
-    {
-        std::string shown;
-        for (auto waited = 0ms; waited < 3s && shown != wanted; waited += 50ms) {
-            shown = e2e::trimmed(display.run(std::string(LUMNIKA_BINARY_DIR) + "/tests/x11-probe cursor"));
-            if (shown != wanted)
-                std::this_thread::sleep_for(50ms);
-        }
-        return shown;
     }
 
     void endPlayer()
@@ -88,9 +61,9 @@ TEST_F(PlayerAtScaleTwo, WindowIsTwiceTheSizeAndItsOutlineTheMaskDoubled)
     const std::vector<bool>& mask = referenceMask();
     std::vector<bool> shape(static_cast<std::size_t>(Size) * Size, false);
     int odd = 0;
-    const std::vector<ShapeRectangle> rectangles = shapeRectangles(display, window);
+    const std::vector<e2e::VirtualDisplay::Geometry> rectangles = display.shape(window);
     ASSERT_FALSE(rectangles.empty());
-    for (const ShapeRectangle& r : rectangles) {
+    for (const auto& r : rectangles) {
         odd += (r.x | r.y | r.width | r.height) & 1;
         for (int row = std::max(r.y, 0); row < std::min(r.y + r.height, Size); ++row)
             for (int column = std::max(r.x, 0); column < std::min(r.x + r.width, Size); ++column)
@@ -116,7 +89,7 @@ TEST_F(PlayerAtScaleTwo, ClicksReachTheButtonsAtHalfTheirPositionAndGapsDrag)
     EXPECT_TRUE(display.waitForWindowAt(window, before.x, before.y)) << "a button click does not drag";
 
     display.moveTo(window, 548, 90);
-    EXPECT_EQ(cursorOnceItIs("64 64 22 16"), "64 64 22 16") << "the arrow at twice its size";
+    EXPECT_EQ(display.cursorOnceItIs("64 64 22 16"), "64 64 22 16") << "the arrow at twice its size";
     e2e::PointerDrag drag(display, window, 548, 90);
     drag.moveBy(-60, 40);
     EXPECT_TRUE(display.waitForWindowAt(window, before.x - 60, before.y + 40));
