@@ -72,6 +72,15 @@ Texture::Texture(std::shared_ptr<DeviceCore> core, UINT width, UINT height, UINT
                 static_cast<std::size_t>(this->width(level)) * this->height(level) * kBytesPerPixel, 0);
 }
 
+Texture* Texture::windowFramebuffer(std::shared_ptr<DeviceCore> core, UINT width, UINT height,
+                                    UINT pixelScale)
+{
+    auto* texture = new Texture(std::move(core), width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                D3DPOOL_DEFAULT, pixelScale);
+    texture->onWindow_ = true;
+    return texture;
+}
+
 Texture::~Texture()
 {
     core_->retireFramebuffer(framebuffer_);
@@ -156,6 +165,8 @@ bool Texture::opaque() const
 
 GLuint Texture::glTexture()
 {
+    if (onWindow_)
+        return 0;
     if (texture_ == 0) {
         glGenTextures(1, &texture_);
         glBindTexture(GL_TEXTURE_2D, texture_);
@@ -192,7 +203,7 @@ GLuint Texture::glTexture()
 
 GLuint Texture::glFramebuffer()
 {
-    if (!isRenderTarget())
+    if (!isRenderTarget() || onWindow_)
         return 0;
     if (framebuffer_ != 0)
         return framebuffer_;

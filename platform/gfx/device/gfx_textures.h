@@ -7,11 +7,14 @@
 // row 0 of the GL texture as the top row of the picture, like every target.
 // A target of a device that draws at a pixel scale holds that many of its
 // pixels across each of the player's: its size stays the one asked for, its
-// GL texture is the scale times larger.
+// GL texture is the scale times larger. The back buffer of a device drawn
+// straight on its window is a target without a texture: its pixels are the
+// window's own framebuffer, whose rows GL counts from the bottom.
 
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/device/device_core.h"
 #include "platform/gfx/device/ref_counted.h"
+#include "platform/gfx/device/target_conventions.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +29,10 @@ public:
     Texture(std::shared_ptr<DeviceCore> core, UINT width, UINT height, UINT levels, DWORD usage,
             D3DFORMAT format, D3DPOOL pool, UINT pixelScale = 1);
     ~Texture() override;
+    // The back buffer as the window's own framebuffer (GL's framebuffer 0),
+    // `width` x `height` pixels of `pixelScale` x `pixelScale` device pixels.
+    static Texture* windowFramebuffer(std::shared_ptr<DeviceCore> core, UINT width, UINT height,
+                                      UINT pixelScale);
 
     HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
@@ -46,12 +53,17 @@ public:
     UINT storageWidth() const { return width_ * pixelScale_; }
     UINT storageHeight() const { return height_ * pixelScale_; }
     // The GL texture, made or refreshed as needed; device lock and context held.
+    // None for the window's framebuffer.
     GLuint glTexture();
-    // The framebuffer of a render target (0 for other textures); same rules.
-    // Making it binds it and changes the clear colour, scissor and colour
-    // mask: the caller restores what it needs.
+    // The framebuffer of a render target (0 for other textures, and for the
+    // window's, which is GL's framebuffer 0); same rules. Making it binds it
+    // and changes the clear colour, scissor and colour mask: the caller
+    // restores what it needs.
     GLuint glFramebuffer();
-    bool hasFramebuffer() const { return framebuffer_ != 0; }
+    bool hasFramebuffer() const { return framebuffer_ != 0 || onWindow_; }
+    bool onWindow() const { return onWindow_; }
+    // Which way up the target's rows lie in GL.
+    TargetRows rows() const { return TargetRows{onWindow_, static_cast<GLint>(storageHeight())}; }
     // Changes whenever the pixels of an ordinary texture may have changed
     // (each unlock); unique among all textures, so a texture made later at
     // the same address never repeats an earlier one's.
@@ -80,6 +92,7 @@ private:
     std::vector<bool> opaqueLevels_; // every alpha of the level 255
     GLuint texture_ = 0;
     GLuint framebuffer_ = 0;
+    bool onWindow_ = false;
 };
 
 class Surface final : public RefCounted<IDirect3DSurface9> {

@@ -36,19 +36,31 @@ thread_local KeptContext kept;
 
 void giveBackOnSleep() { kept.giveBack(); }
 
+// A 3.3 core context whose window framebuffer can be the device's back
+// buffer (`asBackBuffer`): with alpha, as every target has, and a depth
+// buffer that no draw tests (see Texture::attachUntestedDepth). Without
+// it the framebuffer only receives a back buffer drawn elsewhere.
+SDL_GLContext createContext(SDL_Window* window, bool asBackBuffer)
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, asBackBuffer ? 8 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, asBackBuffer ? 16 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    return SDL_GL_CreateContext(window);
+}
+
 } // namespace
 
 bool GlContext::create(SDL_Window* window)
 {
     if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0)
         return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GLContext context = createContext(window, true);
+    if (context == nullptr)
+        context = createContext(window, false);
     if (context == nullptr) {
         std::fprintf(stderr, "gfx: no OpenGL 3.3 core context: %s\n", SDL_GetError());
         return false;

@@ -39,6 +39,26 @@ UINT pixelScaleOf(const D3DPRESENT_PARAMETERS& parameters, int windowWidth, int 
     return w / width;
 }
 
+// The back buffer is the window's own framebuffer when the window holds it
+// pixel for pixel, GL can turn draws over for a framebuffer whose rows run
+// from the bottom, and the framebuffer keeps alpha and has an untested depth
+// buffer as a texture target does; else it is a texture that Present
+// copies, stretched if it must be, to the window. The context is current.
+bool windowHoldsBackBuffer(SDL_Window* window, const D3DPRESENT_PARAMETERS& parameters, UINT pixelScale)
+{
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    if (static_cast<UINT>(width) != parameters.BackBufferWidth * pixelScale ||
+        static_cast<UINT>(height) != parameters.BackBufferHeight * pixelScale || !canTurnRows())
+        return false;
+    GLint alphaBits = 0, depthBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &depthBits);
+    return alphaBits == 8 && depthBits > 0;
+}
+
 bool isKnownTransform(D3DTRANSFORMSTATETYPE state)
 {
     return state == D3DTS_WORLD || state == D3DTS_VIEW || state == D3DTS_PROJECTION;
@@ -69,20 +89,23 @@ GlDevice* GlDevice::create(HWND window, D3DPRESENT_PARAMETERS* parameters)
     if (parameters->hDeviceWindow == nullptr)
         parameters->hDeviceWindow = window;
 
-    auto* device = new GlDevice(core, *parameters, pixelScale);
+    const bool onWindow = windowHoldsBackBuffer(window->sdl, *parameters, pixelScale);
+    auto* device = new GlDevice(core, *parameters, pixelScale, onWindow);
     device->initialiseGl();
     core->context.release();
     return device;
 }
 
-GlDevice::GlDevice(std::shared_ptr<DeviceCore> core, const D3DPRESENT_PARAMETERS& parameters, UINT pixelScale)
+GlDevice::GlDevice(std::shared_ptr<DeviceCore> core, const D3DPRESENT_PARAMETERS& parameters, UINT pixelScale,
+                   bool onWindow)
     : core_(std::move(core)), parameters_(parameters), pixelScale_(pixelScale)
 {
     core_->setDevice(this);
     world_ = view_ = projection_ = identityMatrix();
-    backBuffer_ = Ref<Texture>::adopt(new Texture(core_, parameters_.BackBufferWidth,
-                                                  parameters_.BackBufferHeight, 1, D3DUSAGE_RENDERTARGET,
-                                                  D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, pixelScale_));
+    const UINT width = parameters_.BackBufferWidth, height = parameters_.BackBufferHeight;
+    backBuffer_ = Ref<Texture>::adopt(onWindow ? Texture::windowFramebuffer(core_, width, height, pixelScale_)
+                                               : new Texture(core_, width, height, 1, D3DUSAGE_RENDERTARGET,
+                                                             D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, pixelScale_));
     renderTarget_ = Ref<Surface>::adopt(new Surface(backBuffer_.get(), 0));
     viewport_ = D3DVIEWPORT9{0, 0, parameters_.BackBufferWidth, parameters_.BackBufferHeight, 0.0f, 1.0f};
     scissor_ = RECT{0, 0, static_cast<LONG>(parameters_.BackBufferWidth),
@@ -100,9 +123,8 @@ void GlDevice::initialiseGl()
     glBindBuffer(GL_ARRAY_BUFFER, constants_);
     glBufferData(GL_ARRAY_BUFFER, sizeof kAttributeConstants, kAttributeConstants.data(), GL_STATIC_DRAW);
     glEnable(GL_PROGRAM_POINT_SIZE);
-    // Our targets keep the top row at GL's y = 0, so the top of a sprite is
-    // GL's lower edge.
-    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+    rowsFromBottom_ = backBuffer_->onWindow();
+    useTargetRows(rowsFromBottom_);
     glFrontFace(GL_CCW);
     const int interval = parameters_.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1;
     SDL_GL_SetSwapInterval(interval);
@@ -111,9 +133,10 @@ void GlDevice::initialiseGl()
     caps_.MaxTextureWidth = caps_.MaxTextureHeight = static_cast<DWORD>(maxTextureSize);
     // Targets made before the back buffer is first drawn (the player's
     // effects clear theirs at start-up) would otherwise get a smaller depth
-    // texture, and the back buffer a second one.
-    core_->untestedDepth(static_cast<GLsizei>(backBuffer_->storageWidth()),
-                         static_cast<GLsizei>(backBuffer_->storageHeight()));
+    // texture, and a back buffer of its own a second one.
+    if (!backBuffer_->onWindow())
+        core_->untestedDepth(static_cast<GLsizei>(backBuffer_->storageWidth()),
+                             static_cast<GLsizei>(backBuffer_->storageHeight()));
     // Lines are as wide, in device pixels, as one of the player's pixels.
     glLineWidth(static_cast<GLfloat>(pixelScale_));
 }

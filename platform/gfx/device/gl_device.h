@@ -23,6 +23,8 @@
 #include <memory>
 #include <mutex>
 
+struct SDL_Window;
+
 namespace gfx {
 
 class GlDevice final : public RefCounted<IDirect3DDevice9> {
@@ -105,10 +107,13 @@ public:
 private:
     using Lock = std::unique_lock<std::mutex>;
 
-    GlDevice(std::shared_ptr<DeviceCore> core, const D3DPRESENT_PARAMETERS& parameters, UINT pixelScale);
+    GlDevice(std::shared_ptr<DeviceCore> core, const D3DPRESENT_PARAMETERS& parameters, UINT pixelScale,
+             bool onWindow);
     void initialiseGl();
     void fillCaps();
     void releaseGl();
+    void copyBackBufferToWindow(SDL_Window* window);
+    void uploadToWindow(const RECT& box, const void* pixels);
 
     // Drawing (gl_device_draw.cpp); the context is held.
     struct VertexSource {
@@ -122,6 +127,7 @@ private:
     void applyScissor();
     // Device pixels across one pixel of the current target.
     UINT targetScale() const { return renderTarget_->texture()->pixelScale(); }
+    TargetRows targetRows() const { return renderTarget_->texture()->rows(); }
     TargetPlacement placement(DWORD primitiveType) const;
     void applyProgram(DWORD primitiveType, const VertexLayout& layout);
     void bindVertices(const VertexLayout& layout, const VertexSource& source);
@@ -153,6 +159,7 @@ private:
     Ref<Texture> backBuffer_;
     Ref<Surface> renderTarget_;
     bool targetChanged_ = true;
+    bool rowsFromBottom_ = false; // GL's clip origin is set for the window's framebuffer
 
     FixedFunctionPrograms programs_;
     PassProgram* passProgram_ = nullptr;

@@ -40,9 +40,16 @@ void GlDevice::applyTarget()
     makeTargets();
     Texture* target = renderTarget_->texture();
     glBindFramebuffer(GL_FRAMEBUFFER, target->glFramebuffer());
+    const TargetRows rows = targetRows();
+    if (rows.fromBottom != rowsFromBottom_) {
+        useTargetRows(rows.fromBottom);
+        rowsFromBottom_ = rows.fromBottom;
+    }
     const auto scale = static_cast<GLint>(targetScale());
-    glViewport(static_cast<GLint>(viewport_.X) * scale, static_cast<GLint>(viewport_.Y) * scale,
-               static_cast<GLsizei>(viewport_.Width) * scale, static_cast<GLsizei>(viewport_.Height) * scale);
+    const auto height = static_cast<GLsizei>(viewport_.Height) * scale;
+    glViewport(static_cast<GLint>(viewport_.X) * scale,
+               rows.glRow(static_cast<GLint>(viewport_.Y) * scale, height),
+               static_cast<GLsizei>(viewport_.Width) * scale, height);
 }
 
 void GlDevice::applyStates(DWORD primitiveType, const VertexLayout& layout)
@@ -71,8 +78,8 @@ void GlDevice::applyStates(DWORD primitiveType, const VertexLayout& layout)
         glBlendColor(factor[0], factor[1], factor[2], factor[3]);
     }
     if (dirty & kDirtyRaster) {
-        // Rows are stored top first, so a triangle clockwise on the screen
-        // is counter-clockwise in GL's coordinates.
+        // Rows are stored top first (or turned so by the clip origin), so a
+        // triangle clockwise on the screen is counter-clockwise to GL.
         const DWORD cull = states_.render(D3DRS_CULLMODE);
         if (cull == D3DCULL_CW || cull == D3DCULL_CCW) {
             glEnable(GL_CULL_FACE);
@@ -105,7 +112,8 @@ void GlDevice::applyStates(DWORD primitiveType, const VertexLayout& layout)
 TargetPlacement GlDevice::placement(DWORD primitiveType) const
 {
     return TargetPlacement{viewport_, targetScale(),
-                           drawsAroundVertices(primitiveType, states_.render(D3DRS_FILLMODE))};
+                           drawsAroundVertices(primitiveType, states_.render(D3DRS_FILLMODE)),
+                           targetRows().fromBottom};
 }
 
 void GlDevice::applyProgram(DWORD primitiveType, const VertexLayout& layout)

@@ -14,6 +14,16 @@ namespace gfx {
 
 namespace {
 
+// Pixels read from GL's framebuffer 0, bottom row first, top row first.
+void turnRowsOver(std::vector<std::uint8_t>& pixels, UINT width)
+{
+    const std::size_t row = static_cast<std::size_t>(width) * 4, rows = pixels.size() / row;
+    for (std::size_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(top * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((top + 1) * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(bottom * row));
+}
+
 // The rectangle of a system-memory surface with each pixel repeated as a
 // scale x scale block.
 std::vector<std::uint32_t> scaledPixels(Surface& source, const RECT& rect, LONG scale)
@@ -61,6 +71,17 @@ HRESULT GlDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND h
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
     SDL_Window* window = core_->context.window();
+    if (!backBuffer_->onWindow())
+        copyBackBufferToWindow(window);
+    SDL_GL_SwapWindow(window);
+    recordPresent();
+    return D3D_OK;
+}
+
+// A back buffer of its own (the window does not hold it pixel for pixel) is
+// copied to the window, stretched if it must be.
+void GlDevice::copyBackBufferToWindow(SDL_Window* window)
+{
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
     const auto sourceWidth = static_cast<GLint>(backBuffer_->storageWidth());
@@ -71,10 +92,7 @@ HRESULT GlDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND h
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // The window's rows run bottom-up: the blit turns the picture over.
     glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    SDL_GL_SwapWindow(window);
-    recordPresent();
     states_.markDirty(kDirtyRaster);
-    return D3D_OK;
 }
 
 HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float, DWORD)
@@ -108,8 +126,8 @@ HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLO
         if (left >= right || top >= bottom)
             continue;
         const auto scale = static_cast<LONG>(targetScale());
-        // Rows are stored top first.
-        glScissor(left * scale, top * scale, (right - left) * scale, (bottom - top) * scale);
+        const auto height = static_cast<GLsizei>((bottom - top) * scale);
+        glScissor(left * scale, targetRows().glRow(top * scale, height), (right - left) * scale, height);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
@@ -171,9 +189,12 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3
     glBindFramebuffer(GL_FRAMEBUFFER, source->texture()->glFramebuffer());
     states_.markDirty(kDirtyRaster);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    // Row 0 of a target is its top row, as in the surface.
+    std::vector<std::uint8_t>& pixels = destination->memoryPixels();
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE,
-                 destination->memoryPixels().data());
+                 pixels.data());
+    // Row 0 of the surface is the top row.
+    if (source->texture()->rows().fromBottom)
+        turnRowsOver(pixels, width);
     return D3D_OK;
 }
 
@@ -196,29 +217,59 @@ HRESULT GlDevice::UpdateSurface(IDirect3DSurface9* pSourceSurface, const RECT* p
     Lock lock(core_->mutex);
     GlScope scope(core_->context, lock);
     Texture* texture = destination->texture();
-    // A target's framebuffer clears it when it is made: made first, it
-    // cannot wipe the pixels given here.
-    texture->glFramebuffer();
     states_.markDirty(kDirtyRaster);
-    glBindTexture(GL_TEXTURE_2D, texture->glTexture()); // draws bind their own texture again
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const auto scale = static_cast<LONG>(texture->pixelScale());
     const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
-    // Row 0 of a target is its top row, as in the surface.
+    // On a target drawn at a scale each pixel given covers its device pixels.
+    std::vector<std::uint32_t> blocks;
+    const void* pixels = nullptr;
     if (scale == 1) {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(source->width()));
-        const std::uint8_t* first = source->memoryPixels().data() +
-                                    (static_cast<std::size_t>(rect.top) * source->width() + rect.left) * 4;
-        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(destination->level()), at.x, at.y, width, height,
-                        GL_BGRA, GL_UNSIGNED_BYTE, first);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        pixels = source->memoryPixels().data() +
+                 (static_cast<std::size_t>(rect.top) * source->width() + rect.left) * 4;
     } else {
-        // On a target drawn at a scale each pixel given covers its device pixels.
-        const std::vector<std::uint32_t> blocks = scaledPixels(*source, rect, scale);
-        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(destination->level()), at.x * scale, at.y * scale,
-                        width * scale, height * scale, GL_BGRA, GL_UNSIGNED_BYTE, blocks.data());
+        blocks = scaledPixels(*source, rect, scale);
+        pixels = blocks.data();
     }
+    // Row 0 of a target is its top row, as in the surface.
+    const RECT box{at.x * scale, at.y * scale, (at.x + width) * scale, (at.y + height) * scale};
+    if (texture->onWindow()) {
+        uploadToWindow(box, pixels);
+    } else {
+        // A target's framebuffer clears it when it is made: made first, it
+        // cannot wipe the pixels given here.
+        texture->glFramebuffer();
+        glBindTexture(GL_TEXTURE_2D, texture->glTexture()); // draws bind their own texture again
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(destination->level()), box.left, box.top,
+                        box.right - box.left, box.bottom - box.top, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     return D3D_OK;
+}
+
+// The window's framebuffer has no texture to upload into: the pixels go up
+// into one of their own for this copy alone, and are copied over with the
+// rows turned to GL's.
+void GlDevice::uploadToWindow(const RECT& box, const void* pixels)
+{
+    const GLsizei width = box.right - box.left, height = box.bottom - box.top;
+    GLuint texture = 0, framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLint bottom = backBuffer_->rows().glRow(box.top, height);
+    glBlitFramebuffer(0, 0, width, height, box.left, bottom + height, box.right, bottom, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
 }
 
 HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* pViewport)
@@ -261,8 +312,6 @@ HRESULT GlDevice::GetScissorRect(RECT* pRect)
     return D3D_OK;
 }
 
-// Rows are stored top first, so the rectangle's numbers are GL's once
-// scaled to device pixels.
 void GlDevice::applyScissor()
 {
     if (states_.render(D3DRS_SCISSORTESTENABLE) == FALSE) {
@@ -271,9 +320,9 @@ void GlDevice::applyScissor()
     }
     glEnable(GL_SCISSOR_TEST);
     const auto scale = static_cast<LONG>(targetScale());
-    glScissor(scissor_.left * scale, scissor_.top * scale,
-              std::max<LONG>(scissor_.right - scissor_.left, 0) * scale,
-              std::max<LONG>(scissor_.bottom - scissor_.top, 0) * scale);
+    const auto height = static_cast<GLsizei>(std::max<LONG>(scissor_.bottom - scissor_.top, 0) * scale);
+    glScissor(scissor_.left * scale, targetRows().glRow(scissor_.top * scale, height),
+              std::max<LONG>(scissor_.right - scissor_.left, 0) * scale, height);
 }
 
 } // namespace gfx

@@ -101,15 +101,16 @@ std::optional<std::array<Corner, 4>> stripCorners(const DrawInputs& draw)
     return corners;
 }
 
-// Same size, same format, unflipped: a memory copy on Mesa's software
-// rasteriser.
-void copyPixels(GLuint from, GLuint to, UINT width, UINT height)
+// Same size, same format, the top row to the top row: a memory copy on
+// Mesa's software rasteriser. Between a texture and the window's
+// framebuffer that is a copy GL sees turned over.
+void copyPixels(GLuint from, GLuint to, UINT width, UINT height, bool turned)
 {
     const auto w = static_cast<GLint>(width), h = static_cast<GLint>(height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, w, h, 0, turned ? h : 0, w, turned ? 0 : h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 bool opposite(Corner a, Corner b) { return a.x != b.x && a.y != b.y; }
@@ -160,6 +161,7 @@ std::optional<RepeatedDrawKey> RepeatedDrawKey::of(const DrawInputs& draw)
     // The kept pixels are the target's device pixels.
     key.width_ = draw.target->storageWidth();
     key.height_ = draw.target->storageHeight();
+    key.rowsFromBottom_ = draw.target->rows().fromBottom;
     key.viewport_ = viewport;
     key.fvf_ = draw.fvf;
     key.vertices_.assign(draw.vertices, draw.vertices + static_cast<std::size_t>(4) * draw.stride);
@@ -177,7 +179,7 @@ bool RepeatedDrawCache::copyKept(const RepeatedDrawKey& key, GLuint target)
 {
     if (!kept_ || !(*kept_ == key))
         return false;
-    copyPixels(framebuffer_, target, width_, height_);
+    copyPixels(framebuffer_, target, width_, height_, key.rowsFromBottom());
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     return true;
 }
@@ -207,7 +209,7 @@ void RepeatedDrawCache::keep(const RepeatedDrawKey& key, GLuint target)
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     }
-    copyPixels(target, framebuffer_, width_, height_);
+    copyPixels(target, framebuffer_, width_, height_, key.rowsFromBottom());
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     kept_ = key;
     seen_.reset();

@@ -45,18 +45,24 @@ public:
 
     UINT width() const { return width_; }
     UINT height() const { return height_; }
+    // The draw's target is the window's framebuffer, whose rows GL counts
+    // from the bottom: the copies to and from it are turned. Not compared:
+    // the kept pixels serve a target of either kind.
+    bool rowsFromBottom() const { return rowsFromBottom_; }
 
 private:
     RenderStates states_;
     const Texture* texture_ = nullptr;
     std::uint64_t textureVersion_ = 0;
     UINT width_ = 0, height_ = 0;
+    bool rowsFromBottom_ = false;
     D3DVIEWPORT9 viewport_{};
     DWORD fvf_ = 0;
     std::vector<std::uint8_t> vertices_;
 };
 
-// The kept pixels, in a texture of their own. The context must be current.
+// The kept pixels, in a texture of their own, top row first whatever the
+// target. The context must be current.
 class RepeatedDrawCache {
 public:
     // Copies the kept pixels of a draw with this key into the framebuffer and

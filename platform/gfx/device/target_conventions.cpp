@@ -8,8 +8,9 @@ namespace gfx {
 // gfxPixelToClip), rhw as 1 / w so that attributes are interpolated with
 // perspective; depth is unused, there is no depth buffer.
 // After projection: the classic y points up in clip space and row 0 is the
-// top; our targets keep row 0 at GL's y = 0, hence the flip; depth 0..w
-// becomes GL's -w..w.
+// top; textures keep row 0 at GL's y = 0, hence the flip (the window's
+// framebuffer takes the same positions, turned over by its clip origin:
+// useTargetRows); depth 0..w becomes GL's -w..w.
 const char* const kTargetConventionsGlsl =
     "uniform vec4 gfxPixelToClip;\n"
     "uniform vec2 gfxClipShift;\n"
@@ -22,6 +23,21 @@ const char* const kTargetConventionsGlsl =
     "vec4 gfxFromClip(vec4 c) {\n"
     "    return vec4(c.x + c.w * gfxClipShift.x, -c.y + c.w * gfxClipShift.y, 2.0 * c.z - c.w, c.w);\n"
     "}\n";
+
+bool canTurnRows() { return epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"); }
+
+// With the upper-left clip origin GL maps clip-space y the other way round
+// and takes polygons' facing, and which edge's pixels a triangle keeps, the
+// other way round too: on a framebuffer counted from the bottom every draw
+// then covers the pixels, in the same order, it covers on a texture. The
+// sprites' origin is not the clip origin's business, and is turned here.
+void useTargetRows(bool fromBottom)
+{
+    glClipControl(fromBottom ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    // The top of a sprite is the lower edge of a texture, the upper one of
+    // the window.
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, fromBottom ? GL_UPPER_LEFT : GL_LOWER_LEFT);
+}
 
 TargetConventionLocations targetConventionLocations(GLuint program)
 {

@@ -35,7 +35,27 @@ struct TargetPlacement {
     // centre goes to the centre of that pixel's device pixels; the edges of
     // everything else go to the edges between them.
     bool centred = false;
+    // The target's rows run from the bottom in GL (TargetRows).
+    bool rowsFromBottom = false;
 };
+
+// Which way up a target's rows lie in GL. Textures keep row 0, the top, at
+// GL's y = 0; the window's own framebuffer counts GL's rows from the bottom.
+// Viewports, scissor boxes, copies and read-backs turn their rows with
+// glRow; draws are turned over by GL's clip origin (useTargetRows), so the
+// same programs put every vertex on the same pixel of either kind.
+struct TargetRows {
+    bool fromBottom = false;
+    GLint height = 0; // device pixels
+    // GL's first row of the `count` rows that start `top` rows from the top.
+    GLint glRow(GLint top, GLint count) const { return fromBottom ? height - top - count : top; }
+};
+// Whether the driver can turn draws over for a target whose rows run from
+// the bottom (GL 4.5 or ARB_clip_control); the context must be current.
+bool canTurnRows();
+// Sets the clip origin and the point sprites' origin for draws into a target
+// whose rows lie that way.
+void useTargetRows(bool fromBottom);
 
 struct TargetConventionLocations {
     GLint pixelToClip = -1;

@@ -36,6 +36,10 @@ std::string attributeDeclaration(GLuint location, const char* type, const char* 
     return "layout(location = " + std::to_string(location) + ") in " + type + " " + name + ";\n";
 }
 
+// Declared before the file's code of a pass drawn on a target whose rows GL
+// counts from the bottom, so that gl_FragCoord still counts them from the top.
+const char* const kRowsFromTopFragCoord = "layout(origin_upper_left) in vec4 gl_FragCoord;\n";
+
 std::string fileCode(const EffectCode& code)
 {
     return "#line " + std::to_string(code.firstLine) + "\n" + code.text;
@@ -72,38 +76,67 @@ GLuint makeEffectSampler(const EffectParameter& parameter)
 bool EffectProgram::build(const EffectDescription& effect, const EffectPass& pass, const std::string& defines,
                           std::string* error)
 {
-    program_ = compileAndLink(effectVertexSource(effect, pass, defines),
-                              effectFragmentSource(effect, pass, defines), error);
-    if (program_ == 0)
+    const std::string vertex = effectVertexSource(effect, pass, defines);
+    const std::string fragment = effectFragmentSource(effect, pass, defines);
+    if (!link(plain_, effect.parameters, vertex, fragment, error))
         return false;
+    if (pass.fragment.text.find("gl_FragCoord") != std::string::npos) {
+        turnedVertex_ = vertex;
+        turnedFragment_ = effectFragmentSource(effect, pass, defines + kRowsFromTopFragCoord);
+    }
+    return true;
+}
 
-    conventions_ = targetConventionLocations(program_);
-    glUseProgram(program_);
+bool EffectProgram::link(Linked& linked, const std::vector<EffectParameter>& parameters,
+                         const std::string& vertexSource, const std::string& fragmentSource,
+                         std::string* error)
+{
+    linked.program = compileAndLink(vertexSource, fragmentSource, error);
+    if (linked.program == 0)
+        return false;
+    linked.conventions = targetConventionLocations(linked.program);
+    glUseProgram(linked.program);
     GLint unit = 0;
-    for (const EffectParameter& parameter : effect.parameters) {
-        locations_.push_back(glGetUniformLocation(program_, parameter.name.c_str()));
-        if (parameter.type == EffectParameterType::Texture && locations_.back() >= 0)
-            glUniform1i(locations_.back(), unit);
+    for (const EffectParameter& parameter : parameters) {
+        linked.locations.push_back(glGetUniformLocation(linked.program, parameter.name.c_str()));
+        if (parameter.type == EffectParameterType::Texture && linked.locations.back() >= 0)
+            glUniform1i(linked.locations.back(), unit);
         unit += parameter.type == EffectParameterType::Texture ? 1 : 0;
     }
     return true;
 }
 
+// A file that declares gl_FragCoord itself cannot have it declared again:
+// its pass then draws with the plain program.
+const EffectProgram::Linked& EffectProgram::turned(const std::vector<EffectParameter>& parameters)
+{
+    if (turned_.program == 0 && !turnedFragment_.empty()) {
+        std::string error;
+        if (!link(turned_, parameters, turnedVertex_, turnedFragment_, &error))
+            turned_ = Linked{};
+        std::string().swap(turnedVertex_);
+        std::string().swap(turnedFragment_);
+    }
+    return turned_.program != 0 ? turned_ : plain_;
+}
+
 void EffectProgram::retire(DeviceCore& core)
 {
-    core.retireProgram(program_);
-    program_ = 0;
+    core.retireProgram(plain_.program);
+    core.retireProgram(turned_.program);
+    plain_ = Linked{};
+    turned_ = Linked{};
 }
 
 void EffectProgram::bind(const std::vector<EffectParameter>& parameters,
-                         const std::vector<EffectParameterValue>& values,
-                         const TargetPlacement& placement) const
+                         const std::vector<EffectParameterValue>& values, const TargetPlacement& placement)
 {
-    glUseProgram(program_);
-    uploadTargetConventions(conventions_, placement);
+    const Linked& linked = placement.rowsFromBottom ? turned(parameters) : plain_;
+    glUseProgram(linked.program);
+    uploadTargetConventions(linked.conventions, placement);
     GLuint unit = 0;
     for (std::size_t i = 0; i < parameters.size(); ++i) {
-        const GLint location = locations_[i];
+        const GLint location = linked.locations[i];
         const EffectParameterValue& value = values[i];
         switch (parameters[i].type) {
         case EffectParameterType::Texture:

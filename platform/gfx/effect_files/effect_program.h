@@ -41,18 +41,30 @@ public:
     // messages in *error. The context must be current.
     bool build(const EffectDescription& effect, const EffectPass& pass, const std::string& defines,
                std::string* error);
-    // Hands the program to the core for deletion.
+    // Hands the programs to the core for deletion.
     void retire(DeviceCore& core);
     // Uses the program and uploads the viewport's conventions and every
     // parameter the code reads; texture parameter k is bound to unit k.
     // Device lock and context held.
     void bind(const std::vector<EffectParameter>& parameters, const std::vector<EffectParameterValue>& values,
-              const TargetPlacement& placement) const;
+              const TargetPlacement& placement);
 
 private:
-    GLuint program_ = 0;
-    TargetConventionLocations conventions_;
-    std::vector<GLint> locations_; // one per parameter; -1 where the code does not read it
+    struct Linked {
+        GLuint program = 0;
+        TargetConventionLocations conventions;
+        std::vector<GLint> locations; // one per parameter; -1 where the code does not read it
+    };
+    static bool link(Linked& linked, const std::vector<EffectParameter>& parameters,
+                     const std::string& vertexSource, const std::string& fragmentSource, std::string* error);
+    const Linked& turned(const std::vector<EffectParameter>& parameters);
+
+    Linked plain_;
+    // A pass that reads gl_FragCoord draws on a target whose rows GL counts
+    // from the bottom (the window's framebuffer) with a program of its own
+    // that counts them from the top, made at its first such draw.
+    Linked turned_;
+    std::string turnedVertex_, turnedFragment_; // its sources until then; empty for other passes
 };
 
 } // namespace gfx
