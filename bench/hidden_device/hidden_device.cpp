@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/win/gl_window.h"
 #include "platform/win/window_handle.h"
 
 HiddenDevice::HiddenDevice(const char* name, IDirect3DDevice9** device) : device_(device)
@@ -11,6 +12,7 @@ HiddenDevice::HiddenDevice(const char* name, IDirect3DDevice9** device) : device
         std::fprintf(stderr, "%s: %s\n", name, SDL_GetError());
         return;
     }
+    requestWindowFramebuffer(); // as the window layer makes the player's window
     window_ = SDL_CreateWindow(name, 0, 0, 512, 512, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     HWND__ handle{};
     handle.sdl = window_;

@@ -50,7 +50,8 @@ protected:
     void useTextureBackBuffer()
     {
         closeDevice();
-        window_ = SDL_CreateWindow("gfx test", 0, 0, kSize + 88, kSize + 88, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window_ =
+            SDL_CreateWindow("gfx test", 0, 0, kSize + 88, kSize + 88, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(nullptr, window_);
         handle_.sdl = window_;
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
@@ -137,8 +138,9 @@ protected:
     void drawFragCoordPass()
     {
         ID3DXEffect* effect = nullptr;
-        ASSERT_EQ(D3D_OK, D3DXCreateEffect(device_, kFragCoordFile, static_cast<UINT>(std::strlen(kFragCoordFile)),
-                                           nullptr, nullptr, 0, nullptr, &effect, nullptr));
+        ASSERT_EQ(D3D_OK,
+                  D3DXCreateEffect(device_, kFragCoordFile, static_cast<UINT>(std::strlen(kFragCoordFile)),
+                                   nullptr, nullptr, 0, nullptr, &effect, nullptr));
         UINT passes = 0;
         effect->Begin(&passes, 0);
         effect->BeginPass(0);

@@ -8,6 +8,7 @@
 #include "platform/gfx/dxerr.h"
 #include "platform/gfx/fixed_function/ffp_program.h"
 #include "platform/gfx/device/compiler_memory.h"
+#include "platform/win/gl_window.h"
 #include "platform/win/timer.h"
 
 #include <SDL2/SDL_syswm.h>
@@ -487,6 +488,7 @@ TEST_F(GfxDevice, TheRenderThreadGivesTheContextBackWhenItSleeps)
 // draw lands in its own device.
 TEST_F(GfxDevice, ARenderThreadMovesBetweenTwoDevices)
 {
+    requestWindowFramebuffer();
     SDL_Window* otherWindow =
         SDL_CreateWindow("gfx test 2", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(nullptr, otherWindow);

@@ -3,6 +3,7 @@
 #include "support/device_fixture.h"
 
 #include "base/device_pointer.h"
+#include "platform/win/gl_window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +147,7 @@ void DeviceTest::useScale(int scale)
 void DeviceTest::openDevice(int scale)
 {
     scale_ = scale;
+    requestWindowFramebuffer(); // as the window layer makes the player's window
     window_ = SDL_CreateWindow("gfx test", 0, 0, kSize * scale, kSize * scale,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(nullptr, window_) << SDL_GetError();

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/device/gl_context.h"
 
+#include "platform/win/gl_window.h"
 #include "platform/win/timer.h"
 
 #include <SDL2/SDL.h>
@@ -38,17 +39,22 @@ void giveBackOnSleep() { kept.giveBack(); }
 
 // A 3.3 core context whose window framebuffer can be the device's back
 // buffer (`asBackBuffer`): with alpha, as every target has, and a depth
-// buffer that no draw tests (see Texture::attachUntestedDepth). Without
-// it the framebuffer only receives a back buffer drawn elsewhere.
+// buffer that no draw tests (see Texture::attachUntestedDepth), as the
+// window was made with. Without them the framebuffer only receives a back
+// buffer drawn elsewhere.
 SDL_GLContext createContext(SDL_Window* window, bool asBackBuffer)
 {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, asBackBuffer ? 8 : 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, asBackBuffer ? 16 : 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    if (asBackBuffer) {
+        requestWindowFramebuffer();
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    }
     return SDL_GL_CreateContext(window);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
 #include "platform/win/backend/backend.h"
+#include "platform/win/gl_window.h"
 #include "platform/win/window_layer.h"
 
 #include <SDL.h>
@@ -91,6 +92,7 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD style, 
     const std::string title = utf8Of(windowName);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS;
     flags |= (style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    requestWindowFramebuffer();
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (sdl == nullptr)
         return nullptr;
