@@ -5,9 +5,10 @@
 //
 //   clear     clear and swap
 //   quad      one textured quad over the whole window, linear filter, and swap
-//   present   that quad drawn into a framebuffer object whose row 0 is the
-//             top, then shown as the graphics layer's Present shows its back
-//             buffer, and swap
+//   present   that quad drawn as the graphics layer draws on its back buffer:
+//             straight on a window framebuffer with alpha and a depth buffer
+//             that nothing tests, its rows turned over by the clip origin;
+//             then the layer's Present, the swap alone
 //   loops     no drawing: the player's two loops as they run while its window
 //             is covered, while an MP3 plays. The main thread polls for one
 //             event, takes the lock both threads share, and sleeps 10 ms when
@@ -128,31 +129,6 @@ GLuint makePicture()
     return texture;
 }
 
-GLuint makeTexture(GLint internalFormat, GLenum format, GLenum type)
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, windowSize, windowSize, 0, format, type, nullptr);
-    return texture;
-}
-
-// The back buffer as the layer makes it: a texture in the window's byte
-// order behind a framebuffer, with a depth buffer that no draw tests.
-GLuint makeBackBuffer()
-{
-    const GLuint colour = makeTexture(GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE);
-    const GLuint depth = makeTexture(GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return framebuffer;
-}
-
 GLuint makeQuad()
 {
     const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
@@ -176,7 +152,7 @@ public:
         makeProgram();
         makeQuad();
         if (mode_ == Mode::Present)
-            backBuffer_ = makeBackBuffer();
+            glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE); // as on the layer's back buffer
         glActiveTexture(GL_TEXTURE0);
         makePicture(); // last, so that the picture stays bound
     }
@@ -187,30 +163,15 @@ public:
             glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
         } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, backBuffer_);
             glViewport(0, 0, windowSize, windowSize);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
-        if (mode_ == Mode::Present)
-            present();
         SDL_GL_SwapWindow(window_);
     }
 
 private:
-    // What the graphics layer's Present does before it swaps.
-    void present()
-    {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glBlitFramebuffer(0, 0, windowSize, windowSize, 0, windowSize, windowSize, 0, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-    }
-
     Mode mode_;
     SDL_Window* window_;
-    GLuint backBuffer_ = 0;
 };
 
 bool parseMode(const char* text, Mode* mode)
@@ -389,12 +350,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench-floor: %s\n", SDL_GetError());
         return 1;
     }
-    // The same context as the graphics layer asks for.
+    // The same context as the graphics layer asks for; only the layer's
+    // present has its back buffer's alpha and depth buffer on the window.
+    const bool layersWindow = mode == Mode::Present;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, layersWindow ? 8 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, layersWindow ? 16 : 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_Window* window = SDL_CreateWindow("bench-floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           windowSize, windowSize, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);

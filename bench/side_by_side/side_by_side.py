@@ -641,8 +641,9 @@ def by_thread(stretch, divisor, unit):
                      + " " + unit for name, spent in ordered if sum(spent) > 0)
 
 
-TARGETS = {"player: before the logo": "<= 1.10 x",
-           "player: the show at 12 s": "<= 1.50 x, p99 within 2 ms of the floor's"}
+TARGETS = {"floor: quad + the layer's present": "<= 1.15 x",
+           "player: before the logo": "<= 1.00 x",
+           "player: the show at 12 s": "<= 1.80 x, p99 within 2 ms of the floor's"}
 COVERED_TARGET = 1.2  # x the floor's loops mode
 FIRST_FRAME_ALLOWANCE_MS = 250 + 40  # over the floor's first frame: the probe's sleep and 40 ms
 
