@@ -81,6 +81,7 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw)
     window->region = found;
     if (found != nullptr)
         found->owner = window;
+    ++window->shapeSerial;
     if (redraw)
         window->needsPaint = true;
     return 1;
