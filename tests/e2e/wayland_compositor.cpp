@@ -56,11 +56,11 @@ WaylandCompositor::WaylandCompositor(int width, int height)
     }
     // Once Xwayland's socket is there, the session's names go to a file.
     const std::string ready = (runtime / "ready").string();
-    std::ofstream(scratch / "config") << "output HEADLESS-1 mode " << width << "x" << height << " position 0 0\n"
-                                      << "default_border none\ndefault_floating_border none\n"
-                                      << "exec sh -c '" << grantRoot
-                                      << "echo \"$WAYLAND_DISPLAY $DISPLAY $SWAYSOCK\" > " << ready << ".part && mv "
-                                      << ready << ".part " << ready << "'\n";
+    std::ofstream(scratch / "config")
+        << "output HEADLESS-1 mode " << width << "x" << height << " position 0 0\n"
+        << "default_border none\ndefault_floating_border none\n"
+        << "exec sh -c '" << grantRoot << "echo \"$WAYLAND_DISPLAY $DISPLAY $SWAYSOCK\" > " << ready
+        << ".part && mv " << ready << ".part " << ready << "'\n";
     std::ofstream(scratch / "find_window.py") << kFindWindow;
     using std::filesystem::perms;
     std::filesystem::permissions(scratch, perms::owner_all | perms::group_read | perms::group_exec |
@@ -121,8 +121,8 @@ std::map<std::string, std::string> WaylandCompositor::xwaylandClient() const
 
 std::string WaylandCompositor::run(const std::string& command) const
 {
-    return capture("env -u DISPLAY XDG_RUNTIME_DIR='" + runtime.string() + "' WAYLAND_DISPLAY=" + waylandDisplay +
-                   " timeout 20 " + command + " 2>/dev/null");
+    return capture("env -u DISPLAY XDG_RUNTIME_DIR='" + runtime.string() +
+                   "' WAYLAND_DISPLAY=" + waylandDisplay + " timeout 20 " + command + " 2>/dev/null");
 }
 
 bool WaylandCompositor::screenshot(const std::filesystem::path& file) const

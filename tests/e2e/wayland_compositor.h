@@ -46,7 +46,8 @@ public:
     };
     // Where the compositor put the first window with this title, once it
     // has; a zero-sized rectangle when none came within the bound.
-    Rectangle windowRectangle(const std::string& title, std::chrono::milliseconds bound = std::chrono::seconds(20)) const;
+    Rectangle windowRectangle(const std::string& title,
+                              std::chrono::milliseconds bound = std::chrono::seconds(20)) const;
 
 private:
     std::string run(const std::string& command) const;

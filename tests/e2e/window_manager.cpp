@@ -8,9 +8,10 @@ namespace e2e {
 WindowManager::WindowManager(const VirtualDisplay& display)
 {
     scratch = makeTempFolder("lumnika-openbox");
-    openbox = spawn({"/usr/bin/openbox", "--sm-disable"},
-                    environmentWith({{"DISPLAY", display.name()}, {"HOME", scratch.string()}}, {"XAUTHORITY"}), "",
-                    scratch / "openbox.log");
+    openbox =
+        spawn({"/usr/bin/openbox", "--sm-disable"},
+              environmentWith({{"DISPLAY", display.name()}, {"HOME", scratch.string()}}, {"XAUTHORITY"}), "",
+              scratch / "openbox.log");
     const auto deadline = Clock::now() + 15s;
     while (!running && Clock::now() < deadline && !waitForChild(openbox, 0ms)) {
         running = display.run("xprop -root _NET_SUPPORTED").find("_NET_WM_MOVERESIZE") != std::string::npos;
