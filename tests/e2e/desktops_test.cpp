@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Press in the gap between the previous and next buttons and move: the
 // window manager moves the window. It holds the keyboard while it does, so
 // Escape ends its move where the move began and the player never hears it.
-// A second drag moves the window again: the first left no button held; and
-// a click on a button is the button's.
+// A second drag moves the window again, even one whose press, move and
+// release come together; and a click on a button is the button's.
 TEST(UnderAWindowManager, TheWindowManagerRunsTheDrag)
 {
     e2e::VirtualDisplay display;
@@ -106,6 +106,11 @@ TEST(UnderAWindowManager, TheWindowManagerRunsTheDrag)
     ASSERT_FALSE(window.empty());
     const e2e::VirtualDisplay::Geometry start = display.geometry(window);
 
+    // SDL names the press's place on the screen in its request, from where
+    // it last heard the window is: a moment for the window manager's
+    // placement to reach it.
+    display.moveTo(window, 274, 45);
+    std::this_thread::sleep_for(500ms);
     {
         e2e::PointerDrag drag(display, window, 274, 45);
         drag.moveBy(60, 40);
@@ -115,9 +120,11 @@ TEST(UnderAWindowManager, TheWindowManagerRunsTheDrag)
     }
     EXPECT_TRUE(player.running());
 
-    e2e::PointerDrag drag(display, window, 274, 45);
-    drag.moveBy(30, 20);
-    drag.release();
+    // However fast the press, the move and the release come, the window
+    // ends where the whole move puts it.
+    display.moveTo(window, 274, 45);
+    std::this_thread::sleep_for(500ms);
+    display.xdotool("mousedown 1 mousemove_relative -- 30 20 mouseup 1");
     EXPECT_TRUE(display.waitForWindowAt(window, start.x + 30, start.y + 20));
 
     // The buttons still take their clicks.

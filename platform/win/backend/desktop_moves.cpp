@@ -38,8 +38,7 @@ bool windowManagerRunsMoves()
     return listed;
 }
 
-// The hit test runs on every pointer move as well: the window manager's
-// answer is asked again at most once a second.
+// The window manager's answer is asked again at most once a second.
 bool desktopRunsMoves()
 {
     if (onWayland())
@@ -54,10 +53,28 @@ bool desktopRunsMoves()
     return runsMoves;
 }
 
+// SDL asks on the press as it takes it in. When the button is already up
+// again (press, move and release came together), a window manager would
+// start a move no release ends: the press goes to the window instead, and
+// the layer's own drag makes the whole move at once.
+bool leftButtonStillDown()
+{
+    if (onWayland())
+        return true;
+    Display* display = layerDisplay();
+    Window root, child;
+    int rootX, rootY, windowX, windowY;
+    unsigned int buttons = 0;
+    return display != nullptr &&
+           XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &windowX,
+                         &windowY, &buttons) &&
+           (buttons & Button1Mask) != 0;
+}
+
 SDL_HitTestResult hitTest(SDL_Window*, const SDL_Point* area, void* data)
 {
     const HWND window = static_cast<HWND>(data);
-    if (!IsWindow(window) || !desktopRunsMoves())
+    if (!IsWindow(window) || !desktopRunsMoves() || !leftButtonStillDown())
         return SDL_HITTEST_NORMAL;
     const POINT origin = windowOrigin(window);
     const LRESULT part =
