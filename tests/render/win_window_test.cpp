@@ -9,6 +9,7 @@
 #include "platform/win/windows.h"
 #include "resources/resources.h"
 #include "support/region_rectangles.h"
+#include "support/under_ci.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -91,6 +92,8 @@ protected:
     {
         dragOnPress = false;
         window = make(100, 100, 300, 200);
+        if (window == nullptr && runningUnderCi())
+            FAIL() << "no X display under CI";
         if (window == nullptr)
             GTEST_SKIP() << "no X display";
         pumpFor(std::chrono::milliseconds(200));
