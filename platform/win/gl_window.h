@@ -8,3 +8,8 @@
 
 // Sets SDL's attributes for the next OpenGL window or context.
 void requestWindowFramebuffer();
+
+// Whether the desktop sees the windows' alpha (a compositor blends them):
+// only then does the graphics layer give the window's pixels the alpha of
+// its shape. Every OpenGL window has alpha in its framebuffer either way.
+bool windowAlphaIsShown();

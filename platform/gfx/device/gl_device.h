@@ -18,12 +18,11 @@
 #include "platform/gfx/device/ref_counted.h"
 #include "platform/gfx/device/render_states.h"
 #include "platform/gfx/device/repeated_draw.h"
+#include "platform/gfx/device/window_alpha.h"
 
 #include <array>
 #include <memory>
 #include <mutex>
-
-struct SDL_Window;
 
 namespace gfx {
 
@@ -112,7 +111,7 @@ private:
     void initialiseGl();
     void fillCaps();
     void releaseGl();
-    void copyBackBufferToWindow(SDL_Window* window);
+    void copyBackBufferToWindow(GLint width, GLint height);
     void uploadToWindow(const RECT& box, const void* pixels);
 
     // Drawing (gl_device_draw.cpp); the context is held.
@@ -157,6 +156,7 @@ private:
     UINT streamOffset_ = 0, streamStride_ = 0;
     Ref<IndexBuffer> indices_;
     Ref<Texture> backBuffer_;
+    WindowAlpha windowAlpha_;
     Ref<Surface> renderTarget_;
     bool targetChanged_ = true;
     bool rowsFromBottom_ = false; // GL's clip origin is set for the window's framebuffer

@@ -71,19 +71,21 @@ HRESULT GlDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND h
     GlScope scope(core_->context, lock);
     core_->deleteRetired();
     SDL_Window* window = core_->context.window();
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
     if (!backBuffer_->onWindow())
-        copyBackBufferToWindow(window);
+        copyBackBufferToWindow(width, height);
+    windowAlpha_.apply(parameters_.hDeviceWindow, width, height);
     SDL_GL_SwapWindow(window);
     recordPresent();
+    states_.markDirty(kDirtyBlend | kDirtyRaster);
     return D3D_OK;
 }
 
 // A back buffer of its own (the window does not hold it pixel for pixel) is
-// copied to the window, stretched if it must be.
-void GlDevice::copyBackBufferToWindow(SDL_Window* window)
+// copied to the window's width x height pixels, stretched if it must be.
+void GlDevice::copyBackBufferToWindow(GLint width, GLint height)
 {
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window, &width, &height);
     const auto sourceWidth = static_cast<GLint>(backBuffer_->storageWidth());
     const auto sourceHeight = static_cast<GLint>(backBuffer_->storageHeight());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer_->glFramebuffer());
@@ -92,7 +94,6 @@ void GlDevice::copyBackBufferToWindow(SDL_Window* window)
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // The window's rows run bottom-up: the blit turns the picture over.
     glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    states_.markDirty(kDirtyRaster);
 }
 
 HRESULT GlDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float, DWORD)

@@ -1,6 +1,8 @@
 // The framebuffer asked of SDL for OpenGL windows.
 #include "platform/win/gl_window.h"
 
+#include "platform/win/backend/backend.h"
+
 #include <SDL.h>
 
 void requestWindowFramebuffer()
@@ -8,3 +10,5 @@ void requestWindowFramebuffer()
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
 }
+
+bool windowAlphaIsShown() { return windowsShowAlpha(); }
