@@ -23,13 +23,13 @@ namespace {
 // How far past its tags TagLib may look for an MP3's first frame or FLAC's
 // marker, which follow the tags at once in a sound file; TagLib searches on
 // until it finds one, at some 4 MB/s for an MP3.
-constexpr long kSearchBytes = 64L << 10;
+constexpr long kSearchBytes = 16L << 10;
 // An Ogg file is read page by page from its start, never searched, as long
 // as it starts with a page; its comments may hold a large picture.
 constexpr long kOggHead = 64L << 20;
 // ID3v1 and APE tags at an MP3's end (an MP3's search runs through the
 // tail too).
-constexpr long kTailBytes = 32L << 10;
+constexpr long kTailBytes = 16L << 10;
 
 std::string lowerEnding(const std::string& path)
 {
