@@ -1,10 +1,10 @@
 // The entry point: help or version when asked, else the program's resources
 // handed to the window layer, the log level from the command line, the
-// layers' lines sent to the log, one player window at the pixel scale asked
-// for, its run, and exit code 0.
+// layers' lines sent to the log, one player at the pixel scale asked for,
+// its run, and exit code 0.
 #include "app/command_line.h"
 #include "base/debug_console.h"
-#include "app/player_window.h"
+#include "app/player_shell.h"
 #include "platform/gfx/device/gfx_notes.h"
 #include "resources/resources.h"
 
@@ -31,8 +31,8 @@ int main(int argc, char** argv)
     // What the graphics layer did in place of what was asked is worth a line
     // with "-d", not on the terminal.
     gfx::sendNotesTo([](const char* line) { DebugConsole::instance().info("%s", line); });
-    PlayerWindow window;
+    PlayerShell player;
     if (scale.value != 0)
-        window.requestScale(scale.value);
-    return window.run();
+        player.requestScale(scale.value);
+    return player.run();
 }

@@ -66,7 +66,7 @@ bool replaceFile(const std::filesystem::path& file, const std::string& bytes)
 // LongestFile bytes (or the file does). Anything else (a named pipe, a device,
 // a folder, a longer line) gives "" without waiting or reading further, and
 // says why in *trouble. Nothing for a file that is not there.
-std::optional<std::string> firstLineOf(const std::filesystem::path& file, std::string* trouble)
+std::optional<std::string> firstLineOfFile(const std::filesystem::path& file, std::string* trouble)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -118,7 +118,7 @@ std::string recallAlbumFolder()
     if (file.empty())
         return {};
     std::string trouble;
-    const std::optional<std::string> line = firstLineOf(file, &trouble);
+    const std::optional<std::string> line = firstLineOfFile(file, &trouble);
     if (!line)
         return {};
     std::string folder = *line;
