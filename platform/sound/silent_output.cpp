@@ -6,7 +6,7 @@
 
 namespace sound {
 namespace {
-constexpr int kBlockFrames = 1024; // like one device buffer
+constexpr int kSilentBlockFrames = 1024; // like one device buffer
 // Further behind than this (the machine slept), the clock starts afresh
 // rather than mixing the missed time at once.
 constexpr std::chrono::seconds kLongestCatchUp{1};
@@ -35,7 +35,7 @@ void SilentOutput::stop()
 void SilentOutput::run(MixSource* source)
 {
     using Clock = std::chrono::steady_clock;
-    std::vector<float> block(2 * kBlockFrames);
+    std::vector<float> block(2 * kSilentBlockFrames);
     Clock::time_point start = Clock::now();
     int64_t mixed = 0; // frames since start
     std::unique_lock<std::mutex> lock(mutex_);
@@ -48,9 +48,9 @@ void SilentOutput::run(MixSource* source)
             mixed = 0;
         }
         lock.unlock();
-        source->render(block.data(), kBlockFrames);
+        source->render(block.data(), kSilentBlockFrames);
         lock.lock();
-        mixed += kBlockFrames;
+        mixed += kSilentBlockFrames;
     }
 }
 
