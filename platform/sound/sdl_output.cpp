@@ -58,7 +58,8 @@ bool SdlOutput::openDevice(int allowedChanges)
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, allowedChanges);
     if (device_ == 0)
         return false;
-    rate_ = have.freq;
+    if (have.freq != rate_) // only at start: a reopen gets the rate it asks for
+        rate_ = have.freq;
     fillsAtOpen_ = fillsSeen_ = fills_.load();
     lastFill_ = Clock::now();
     return true;
