@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,12 +64,17 @@ bool replaceFile(const std::filesystem::path& file, const std::string& bytes)
 
 // The first line of a regular file, when it ends within the first
 // LongestFile bytes (or the file does). Anything else (a named pipe, a device,
-// a folder, a longer line) gives "" without waiting or reading further.
-std::string firstLineOfFile(const std::filesystem::path& file)
+// a folder, a longer line) gives "" without waiting or reading further, and
+// says why in *trouble. Nothing for a file that is not there.
+std::optional<std::string> firstLineOfFile(const std::filesystem::path& file, std::string* trouble)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        *trouble = std::strerror(errno);
+        return std::string();
+    }
     struct stat info {};
     std::string bytes(LongestFile, '\0');
     std::size_t got = 0;
@@ -78,17 +84,23 @@ std::string firstLineOfFile(const std::filesystem::path& file)
             const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR)
                 continue;
+            if (n < 0)
+                *trouble = std::strerror(errno);
             ended = n == 0;
             if (n <= 0)
                 break;
             got += static_cast<std::size_t>(n);
         }
+    } else {
+        *trouble = "not a regular file";
     }
     ::close(fd);
     bytes.resize(got);
     const std::size_t end = bytes.find('\n');
     if (end != std::string::npos)
         return bytes.substr(0, end);
+    if (!ended && trouble->empty())
+        *trouble = "no line ends within its first 4096 bytes";
     return ended ? bytes : std::string();
 }
 
@@ -105,9 +117,18 @@ std::string recallAlbumFolder()
     const std::filesystem::path file = albumFolderMemoryFile();
     if (file.empty())
         return {};
-    std::string folder = firstLineOfFile(file);
-    if (folder.empty() || folder[0] != '/' || folder.find('\0') != std::string::npos)
+    std::string trouble;
+    const std::optional<std::string> line = firstLineOfFile(file, &trouble);
+    if (!line)
         return {};
+    std::string folder = *line;
+    if (trouble.empty() && (folder.empty() || folder[0] != '/' || folder.find('\0') != std::string::npos))
+        trouble = "it holds no absolute folder";
+    if (!trouble.empty()) {
+        DebugConsole::instance().warning("Playback: the remembered album folder in %s cannot be used (%s)",
+                                         file.c_str(), trouble.c_str());
+        return {};
+    }
     if (folder.back() != '/')
         folder += '/';
     return folder;

@@ -32,6 +32,30 @@ const char* prefixOf(int level)
     }
 }
 
+// A control character in a message (a newline in a folder's name, say)
+// would break its line or the terminal showing the log: it is written as an
+// escape, "\n", "\t", "\r" or "\xHH". Everything else stays as it is.
+void writeEscaped(std::ostream& out, const char* message)
+{
+    for (const char* c = message; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out << *c;
+            continue;
+        }
+        switch (byte) {
+        case '\n': out << "\\n"; break;
+        case '\t': out << "\\t"; break;
+        case '\r': out << "\\r"; break;
+        default: {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            out << escape;
+        }
+        }
+    }
+}
+
 } // namespace
 
 DebugConsole& DebugConsole::instance()
@@ -76,7 +100,9 @@ void DebugConsole::write(int lineLevel, const char* format, va_list arguments)
     std::lock_guard<std::mutex> guard(lock);
     if (!headerWritten)
         writeHeader();
-    file << prefixOf(lineLevel) << message.data() << '\n';
+    file << prefixOf(lineLevel);
+    writeEscaped(file, message.data());
+    file << '\n';
     file.flush();
 }
 

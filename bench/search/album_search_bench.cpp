@@ -119,12 +119,24 @@ int main(int argc, char** argv)
     for (const char* name : OwnNames)
         touch(album / (std::string(name) + ".flac"));
     const double presentMs = medianMs(runs, search);
+    const std::size_t foundWhenPresent = found;
+
+    // Huge files named like tracks beside it, whose tags the search reads:
+    // sparse gigabytes of nothing.
+    for (const char* name : {"Track01.mp3", "01 - Slad.flac"}) {
+        touch(music / "Kestrava" / name);
+        fs::resize_file(music / "Kestrava" / name, 1ull << 30);
+    }
+    const double hugeMs = medianMs(runs, search);
 
     std::printf("music folder: %d files, %d entries in all (medians of %d runs, entries cached)\n",
                 files + 13, walked, runs);
     std::printf("  plain walk of every entry (floor)      %8.2f ms\n", floorMs);
     std::printf("  search, album there as FLAC, renamed   %8.2f ms  (%.2f x floor), %zu tracks found\n",
-                presentMs, presentMs / floorMs, found);
+                presentMs, presentMs / floorMs, foundWhenPresent);
+    std::printf("  search, album there, beside two 1 GB   %8.2f ms  (%+.2f ms), %zu tracks found\n"
+                "    files named like tracks\n",
+                hugeMs, hugeMs - presentMs, found);
     std::printf("  search, no album (bound reached)       %8.2f ms  (%.2f x floor), %zu tracks found\n",
                 absentMs, absentMs / floorMs, foundWhenAbsent);
     std::error_code ignored;

@@ -3,7 +3,9 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/sound/regular_file.h"
 
@@ -27,6 +29,16 @@ bool isOneOfOurKinds(const SF_INFO& info)
     if (container == SF_FORMAT_FLAC)
         return true;
     return container == SF_FORMAT_OGG && (codec == SF_FORMAT_VORBIS || codec == SF_FORMAT_OPUS);
+}
+
+// An Ogg stream cut short may tell no length (libsndfile's largest count):
+// not known, as for an MP3 whose length cannot be told.
+unsigned int lengthMsOf(long long frames, int rate)
+{
+    if (frames == SF_COUNT_MAX)
+        return 0;
+    const long long ms = frames / rate * 1000 + frames % rate * 1000 / rate;
+    return static_cast<unsigned int>(std::min<long long>(ms, std::numeric_limits<unsigned int>::max()));
 }
 
 } // namespace
@@ -82,7 +94,7 @@ FMOD_RESULT SndfileReader::probe(const std::string& path, unsigned int* lengthMs
         got += n;
     }
     if (lengthMs)
-        *lengthMs = static_cast<unsigned int>(reader->frames_ * 1000 / reader->rate_);
+        *lengthMs = lengthMsOf(reader->frames_, reader->rate_);
     return FMOD_OK;
 }
 

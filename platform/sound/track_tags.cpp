@@ -11,14 +11,25 @@
 #include <taglib/id3v2framefactory.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
-#include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 
 #include "platform/sound/regular_file.h"
+#include "platform/sound/tag_window.h"
 
 namespace sound {
 namespace {
+
+// How far past its tags TagLib may look for an MP3's first frame or FLAC's
+// marker, which follow the tags at once in a sound file; TagLib searches on
+// until it finds one, at some 4 MB/s for an MP3.
+constexpr long kSearchBytes = 16L << 10;
+// An Ogg file is read page by page from its start, never searched, as long
+// as it starts with a page; its comments may hold a large picture.
+constexpr long kOggHead = 64L << 20;
+// ID3v1 and APE tags at an MP3's end (an MP3's search runs through the
+// tail too).
+constexpr long kTailBytes = 16L << 10;
 
 std::string lowerEnding(const std::string& path)
 {
@@ -46,6 +57,14 @@ std::unique_ptr<TagLib::File> openTagged(TagLib::IOStream* stream, const std::st
     return nullptr;
 }
 
+// How much of the file's head TagLib is shown.
+long headOf(int fd, const std::string& ending)
+{
+    if (ending == "mp3" || ending == "flac")
+        return TagWindow::tagsEnd(fd, ending == "flac") + kSearchBytes;
+    return TagWindow::startsWith(fd, "OggS") ? kOggHead : kSearchBytes;
+}
+
 std::string first(const TagLib::PropertyMap& properties, const char* key)
 {
     const auto found = properties.find(key);
@@ -65,9 +84,7 @@ bool readTrackTags(const std::string& path, TrackTags* tags)
     const int fd = openRegularFile(path, &ignored);
     if (fd < 0)
         return false;
-    TagLib::FileStream stream(fd, true); // closes fd
-    if (!stream.isOpen())
-        return false;
+    TagWindow stream(fd, headOf(fd, ending), kTailBytes); // closes fd
     std::unique_ptr<TagLib::File> file = openTagged(&stream, ending);
     if (!file || !file->isValid())
         return false;

@@ -20,7 +20,9 @@ struct TrackTags {
 // The tags of the file at `path`, chosen by its name's ending (.mp3, .flac,
 // .ogg, .oga, .opus, in any case). False when the file is not a regular
 // file of one of these kinds or holds no tag. Reads the file's head and
-// tail only, never its music; a named pipe or a device is never waited for.
+// tail only (platform/sound/tag_window.h), never its music, in a few
+// milliseconds whatever the file's size; a named pipe or a device is never
+// waited for.
 bool readTrackTags(const std::string& path, TrackTags* tags);
 
 } // namespace sound

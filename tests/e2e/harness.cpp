@@ -142,6 +142,15 @@ VirtualDisplay::~VirtualDisplay()
     std::filesystem::remove_all(scratch, ignored);
 }
 
+void VirtualDisplay::killServer()
+{
+    if (server <= 0)
+        return;
+    ::kill(server, SIGKILL);
+    waitForChild(server, 5s);
+    server = -1;
+}
+
 std::string VirtualDisplay::run(const std::string& command) const
 {
     return capture("env -u XAUTHORITY DISPLAY=" + display + " timeout 20 " + command + " 2>/dev/null");

@@ -114,6 +114,9 @@ public:
     // The whole screen, written in the format the file name says.
     bool screenshot(const std::filesystem::path& file) const;
 
+    // Ends the X server at once (SIGKILL), as a crash would.
+    void killServer();
+
 private:
     bool waitForSocket(pid_t pid, int number) const;
 

@@ -5,7 +5,13 @@
 #include <vector>
 
 #include <sndfile.h>
+#include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/xiphcomment.h>
 #include <taglib/tpropertymap.h>
 
 #include "support/demo_album.h"
@@ -123,6 +129,56 @@ bool writeTags(const std::filesystem::path& file, const Tags& tags)
         put("TRACKNUMBER", std::to_string(tags.number) + "/13");
     ref.file()->setProperties(properties);
     return ref.save();
+}
+
+namespace {
+
+void putTags(TagLib::Tag* tag, const Tags& tags)
+{
+    tag->setAlbum(TagLib::String(tags.album, TagLib::String::UTF8));
+    tag->setArtist(TagLib::String(tags.artist, TagLib::String::UTF8));
+    tag->setTitle(TagLib::String(tags.title, TagLib::String::UTF8));
+    tag->setTrack(tags.number);
+}
+
+bool writeMp3TagsBehindPicture(const std::filesystem::path& file, const Tags& tags, unsigned int pictureBytes)
+{
+    TagLib::MPEG::File mp3(file.c_str(), false);
+    if (!mp3.isValid() || !mp3.strip())
+        return false;
+    TagLib::ID3v2::Tag* tag = mp3.ID3v2Tag(true);
+    auto* picture = new TagLib::ID3v2::AttachedPictureFrame;
+    picture->setMimeType("image/jpeg");
+    picture->setPicture(TagLib::ByteVector(pictureBytes, 'p'));
+    tag->addFrame(picture); // the text frames are added after it
+    putTags(tag, tags);
+    return mp3.save(TagLib::MPEG::File::ID3v2);
+}
+
+bool writeFlacTagsBehindPicture(const std::filesystem::path& file, const Tags& tags,
+                                unsigned int pictureBytes)
+{
+    TagLib::FLAC::File flac(file.c_str(), false);
+    if (!flac.isValid())
+        return false;
+    auto* picture = new TagLib::FLAC::Picture;
+    picture->setMimeType("image/jpeg");
+    picture->setData(TagLib::ByteVector(pictureBytes, 'p'));
+    flac.addPicture(picture);
+    putTags(flac.xiphComment(true), tags); // saved as the last block but padding
+    return flac.save();
+}
+
+} // namespace
+
+bool writeTagsBehindPicture(const std::filesystem::path& file, Format format, const Tags& tags,
+                            unsigned int pictureBytes)
+{
+    if (format == Format::Mp3)
+        return writeMp3TagsBehindPicture(file, tags, pictureBytes);
+    if (format == Format::Flac)
+        return writeFlacTagsBehindPicture(file, tags, pictureBytes);
+    return false;
 }
 
 const char* titleOf(int number) { return Titles[number - 1]; }

@@ -37,6 +37,13 @@ struct Tags {
 // otherwise). False when TagLib could not write them.
 bool writeTags(const std::filesystem::path& file, const Tags& tags);
 
+// Replaces the file's tags by these behind a picture of `pictureBytes`
+// bytes: an ID3v2 picture frame before the text frames in MP3, a picture
+// block before the comment block in FLAC (no other format). False when
+// TagLib could not write them.
+bool writeTagsBehindPicture(const std::filesystem::path& file, Format format, const Tags& tags,
+                            unsigned int pictureBytes);
+
 // Track `number`'s (1..13) title as the band wrote it: "Ślad".
 const char* titleOf(int number);
 

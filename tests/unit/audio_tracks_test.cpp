@@ -2,6 +2,7 @@
 // under it, or wherever the user points, with the folder of the last choice
 // tried first.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "audio/album_folder_memory.h"
 #include "audio/track_locator.h"
 #include "audio/track_table.h"
+#include "audio_player_fixture.h"
 #include "audio_test_support.h"
 
 using namespace audiotest;
@@ -264,20 +266,26 @@ TEST_F(TrackFinding, TheMemoryIsReadFromARegularFileOnlyAndOnlyItsStart)
         const char* kind;
         std::function<void(const fs::path&)> make;
         bool found;
+        const char* why; // the log's reason for passing it over; none for a file not there
     };
     const Case cases[] = {
-        {"named pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, false},
-        {"directory", [](const fs::path& file) { fs::create_directory(file); }, false},
-        {"link to a device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, false},
-        {"dangling link", [](const fs::path& file) { fs::create_symlink("gone", file); }, false},
-        {"huge file without a line end", [&](const fs::path& file) { huge(file, album); }, false},
-        {"huge file after its first line", [&](const fs::path& file) { huge(file, album + "\n"); }, true},
+        {"named pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, false,
+         "not a regular file"},
+        {"directory", [](const fs::path& file) { fs::create_directory(file); }, false, "not a regular file"},
+        {"link to a device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, false,
+         "not a regular file"},
+        {"dangling link", [](const fs::path& file) { fs::create_symlink("gone", file); }, false, nullptr},
+        {"huge file without a line end", [&](const fs::path& file) { huge(file, album); }, false,
+         "no line ends within its first 4096 bytes"},
+        {"huge file after its first line", [&](const fs::path& file) { huge(file, album + "\n"); }, true,
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         fs::remove_all(memory);
         fs::create_directories(memory.parent_path());
         c.make(memory);
+        LogLines log;
         ScriptedDialogs user; // the warning box is cancelled
         auto search = std::async(std::launch::async, [&] { return locateAll(user); });
         if (search.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
@@ -286,6 +294,13 @@ TEST_F(TrackFinding, TheMemoryIsReadFromARegularFileOnlyAndOnlyItsStart)
         }
         EXPECT_EQ(search.get().complete, c.found);
         EXPECT_EQ(user.warningBoxes, c.found ? 0 : 1);
+        const std::vector<std::string> said = log.take();
+        if (c.why)
+            EXPECT_THAT(said, ::testing::Contains("Playback: the remembered album folder in " +
+                                                  memory.string() + " cannot be used (" + c.why + ")"));
+        else
+            EXPECT_THAT(said,
+                        ::testing::Not(::testing::Contains(::testing::HasSubstr("remembered album folder"))));
     }
     fs::remove_all(memory);
 }

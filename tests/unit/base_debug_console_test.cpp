@@ -150,6 +150,18 @@ TEST_F(LogFile, MessagesUpTo1023CharactersWholeLongerOnesCut)
     EXPECT_EQ(log[8], "  -  next");
 }
 
+TEST_F(LogFile, ControlCharactersInAMessageAreWrittenEscaped)
+{
+    {
+        DebugConsole console(path.string());
+        console.setLevel(DebugConsole::LevelInfo);
+        console.info("Playback: %s loaded", "/home/ola/Two\nlines\tand\r\x1b[31mred\x7f/Ślad.mp3");
+    }
+    const auto log = lines();
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[6], "  -  Playback: /home/ola/Two\\nlines\\tand\\r\\x1b[31mred\\x7f/Ślad.mp3 loaded");
+}
+
 // A quiet thread's lines, errors too, are dropped while its guard lives;
 // another thread writes meanwhile, and the quiet one speaks again once its
 // guard has gone.

@@ -125,4 +125,32 @@ TEST(SoundFormats, ADamagedFileIsRefusedOrPlaysAsFarAsItGoes)
     system->release();
 }
 
+// Cut elsewhere, an Ogg stream opens without a last page: its length is not
+// known (0), and it plays what it has.
+TEST(SoundFormats, AnOggStreamCutShortWithoutALengthPlaysWhatItHas)
+{
+    const std::string folder = sound_test::fixtureFolder();
+    for (const Encoded& e :
+         {Encoded{Format::Vorbis, 48000, 3 * 48000}, Encoded{Format::Opus, 48000, 3 * 48000}}) {
+        const std::string path = made(e);
+        const std::size_t size = fs::file_size(path);
+        int opened = 0;
+        for (int percent = 10; percent < 100; percent += 2) {
+            const std::string cut = copyWithBytes(
+                path, folder + "/cut-" + std::to_string(percent) + "." + albumcopy::endingOf(e.format),
+                size * percent / 100, size);
+            SCOPED_TRACE(cut);
+            unsigned int lengthMs = 1;
+            if (sound::StreamDecoder::probe(cut, &lengthMs) != FMOD_OK)
+                continue;
+            ++opened;
+            EXPECT_EQ(lengthMs, 0u);
+            const long long frames = decodedFrames(cut, e.rate);
+            EXPECT_GT(frames, 0);
+            EXPECT_LT(frames, e.frames);
+        }
+        EXPECT_GT(opened, 0) << path << ": no cut opened, so nothing was checked";
+    }
+}
+
 } // namespace

@@ -6,8 +6,12 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -29,11 +33,34 @@ int reportXError(Display* display, XErrorEvent* error)
     return 0;
 }
 
+// A broken connection (the X server went away) serves no thread again, and
+// Xlib's own handler would call exit on whichever thread met it first: the
+// program-wide and that thread's destructors would then run while other
+// threads still hold their locks, and wait, or touch the dead connection.
+// The program ends here at once instead, with status 1 and one line,
+// however many threads meet the break.
+int endOnLostDisplay(Display*)
+{
+    static std::atomic_flag said = ATOMIC_FLAG_INIT;
+    if (!said.test_and_set()) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%s: lost the connection to the display\n",
+                      program_invocation_short_name);
+        const ssize_t written = ::write(STDERR_FILENO, line, std::strlen(line));
+        (void)written; // nothing is left to tell a failed write to
+    }
+    ::_exit(1);
+}
+
 } // namespace
 
 void reportLayerErrorsTo(LayerErrorReporter chosen) { reporter = chosen; }
 
-void handleXErrorsHere() { XSetErrorHandler(reportXError); }
+void handleXErrorsHere()
+{
+    XSetErrorHandler(reportXError);
+    XSetIOErrorHandler(endOnLostDisplay);
+}
 
 Display* layerDisplay()
 {
