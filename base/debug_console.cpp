@@ -44,6 +44,12 @@ DebugConsole::DebugConsole(std::string logFileName) : fileName(std::move(logFile
 
 void DebugConsole::setLevel(int threshold) { level = threshold; }
 
+void DebugConsole::setFile(std::string logFileName, std::string note)
+{
+    fileName = std::move(logFileName);
+    noteOnOpen = std::move(note);
+}
+
 #define DEBUG_CONSOLE_FORWARD(levelValue)                                                                    \
     va_list arguments;                                                                                       \
     va_start(arguments, format);                                                                             \
@@ -102,9 +108,15 @@ bool DebugConsole::openLogFile()
                      fileName.c_str());
         return false;
     }
+    // A log placed in the state folder is the first thing that needs it.
+    if (!stateFolder().empty() && std::filesystem::path(fileName).parent_path() == stateFolder())
+        makeStateFolder();
     file.open(fileName, std::ios::out | std::ios::trunc);
-    if (file.is_open())
+    if (file.is_open()) {
+        if (!noteOnOpen.empty())
+            std::fprintf(stderr, "lumnika: %s\n", noteOnOpen.c_str());
         return true;
+    }
     const int error = errno;
     // An installed player's folder is read-only: its log goes to the user's
     // state folder, under the same name.
