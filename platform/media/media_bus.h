@@ -42,6 +42,7 @@ struct MediaTrack {
     std::string artist;
     std::string album;
     std::int64_t lengthMicroseconds = 0; // 0: not known
+    std::string artFile;                 // a picture of the cover; empty: none
 };
 
 class MediaBus {

@@ -229,6 +229,12 @@ GVariant* metadataValue(const MediaBus::State& state)
     if (track.lengthMicroseconds > 0)
         g_variant_builder_add(&entries, "{sv}", "mpris:length",
                               g_variant_new_int64(track.lengthMicroseconds));
+    if (!track.artFile.empty()) {
+        if (gchar* uri = g_filename_to_uri(track.artFile.c_str(), nullptr, nullptr)) {
+            g_variant_builder_add(&entries, "{sv}", "mpris:artUrl", g_variant_new_string(uri));
+            g_free(uri);
+        }
+    }
     g_variant_builder_add(&entries, "{sv}", "xesam:title", text(track.title));
     GVariant* artist = text(track.artist);
     g_variant_builder_add(&entries, "{sv}", "xesam:artist",
