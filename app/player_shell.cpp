@@ -1,12 +1,15 @@
 #include "app/player_shell.h"
 
 #include "app/display_scale.h"
+#include "app/exit_status.h"
+#include "app/installed_places.h"
 #include "app/picture_read_ahead.h"
 #include "base/debug_console.h"
 #include "base/device_pointer.h"
 #include "app/render_turns.h"
 #include "base/render_mutex.h"
 #include "base/system_caps.h"
+#include "base/text_encoding.h"
 #include "effects/timeline.h"
 #include "archive/pack_archive.h"
 #include "archive/resource_manager.h"
@@ -25,7 +28,6 @@ namespace {
 constexpr const char16_t* WindowClassName = u"Kestrava";
 constexpr int WindowWidth = 512;
 constexpr int WindowHeight = 512;
-constexpr const char16_t* PackFileName = u"lumnika.pak";
 
 } // namespace
 
@@ -99,10 +101,11 @@ HRESULT PlayerShell::initialize()
 {
     createMainWindow();
 
-    // Every picture and the effect file come from the pack in the current
-    // folder; without it every resource is simply absent.
+    // Every picture and the effect file come from the pack found at start
+    // (app/installed_places.h); without it every resource is simply absent.
+    const std::u16string packFile = utf8ToUtf16(installedPlaces().pack.string());
     auto* pack = new PackArchive;
-    pack->mountFile(PackFileName);
+    pack->mountFile(packFile.c_str());
     ResourceManager::instance()->mount(pack);
 
     if (hwnd == nullptr) {
@@ -117,7 +120,7 @@ HRESULT PlayerShell::initialize()
     // The probe mostly waits: the album's files are read and the pack's
     // pictures decoded meanwhile.
     audio.prefetchTracks();
-    decodePackPicturesAhead(PackFileName);
+    decodePackPicturesAhead(packFile.c_str());
     SystemCaps::instance().probe();
     DebugConsole::instance().info("Window: drawn at scale %d (%s)", pixelScale, scaleReason.c_str());
 
@@ -212,7 +215,7 @@ void PlayerShell::releaseResources()
 int PlayerShell::run()
 {
     if (FAILED(initialize()))
-        return 0;
+        return audio.albumDeclined() ? ExitNormal : ExitFailed;
     {
         boost::mutex::scoped_lock lock(RenderMutex);
         active = true;
@@ -221,7 +224,7 @@ int PlayerShell::run()
     ShowWindow(hwnd, SW_SHOWDEFAULT);
     UpdateWindow(hwnd);
     runMessageLoop(LoadAcceleratorsW(windowClass.hInstance, MAKEINTRESOURCEW(IDR_ACCELERATORS)));
-    return 0;
+    return ExitNormal;
 }
 
 void PlayerShell::runMessageLoop(HACCEL accelerators)

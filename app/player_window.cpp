@@ -1,6 +1,7 @@
 #include "app/player_window.h"
 
 #include "app/display_scale.h"
+#include "app/installed_places.h"
 #include "app/player_commands.h"
 #include "app/pointer_zones.h"
 #include "app/window_outline.h"
@@ -68,7 +69,7 @@ HRESULT PlayerWindow::createScene()
     scheduleEffect(std::make_unique<CaptionsEffect>(&audio), LogoEnd, TimeWindow::Never);
     scheduleEffect(std::make_unique<VisualiserEffect>(&audio), LogoEnd, TimeWindow::Never);
     createPanel();
-    mediaControls = MediaControls::start(hwnd, audio);
+    mediaControls = MediaControls::start(hwnd, audio, installedPlaces().coverPicture);
     return createOutline();
 }
 
