@@ -64,7 +64,7 @@ bool replaceFile(const std::filesystem::path& file, const std::string& bytes)
 // The first line of a regular file, when it ends within the first
 // LongestFile bytes (or the file does). Anything else (a named pipe, a device,
 // a folder, a longer line) gives "" without waiting or reading further.
-std::string firstLineOf(const std::filesystem::path& file)
+std::string firstLineOfFile(const std::filesystem::path& file)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -105,7 +105,7 @@ std::string recallAlbumFolder()
     const std::filesystem::path file = albumFolderMemoryFile();
     if (file.empty())
         return {};
-    std::string folder = firstLineOf(file);
+    std::string folder = firstLineOfFile(file);
     if (folder.empty() || folder[0] != '/' || folder.find('\0') != std::string::npos)
         return {};
     if (folder.back() != '/')

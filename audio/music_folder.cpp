@@ -13,7 +13,7 @@ extern char** environ;
 namespace {
 
 // What the command prints on its first line; empty when it cannot be run.
-std::string firstLineOf(const char* program, const char* argument)
+std::string firstLineOfOutput(const char* program, const char* argument)
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -65,7 +65,7 @@ std::string desktopMusicFolder()
         return {};
     const std::string homeFolder = withSlash(home);
     // The command names the home folder itself when no music folder is set.
-    const std::string named = withSlash(firstLineOf("xdg-user-dir", "MUSIC"));
+    const std::string named = withSlash(firstLineOfOutput("xdg-user-dir", "MUSIC"));
     if (!named.empty() && named[0] == '/' && named != homeFolder)
         return named;
     return homeFolder + "Music/";

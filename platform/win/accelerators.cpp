@@ -4,32 +4,11 @@
 #include "platform/win/window.h"
 #include "platform/win/window_layer.h"
 
-#include <SDL.h>
-
 #include <map>
 
 struct HACCEL__ {
     const AcceleratorResource* table;
 };
-
-namespace {
-
-BYTE modifierFlags()
-{
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return 0;
-    const SDL_Keymod mods = SDL_GetModState();
-    BYTE flags = 0;
-    if (mods & KMOD_SHIFT)
-        flags |= FSHIFT;
-    if (mods & KMOD_CTRL)
-        flags |= FCONTROL;
-    if (mods & KMOD_ALT)
-        flags |= FALT;
-    return flags;
-}
-
-} // namespace
 
 HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR tableName)
 {
@@ -48,7 +27,7 @@ int TranslateAcceleratorW(HWND window, HACCEL table, MSG* msg)
         return 0;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
         return 0;
-    const BYTE modifiers = modifierFlags();
+    const BYTE modifiers = keyboardModifierFlags();
     for (const ACCEL& entry : table->table->entries) {
         if (!(entry.fVirt & FVIRTKEY) || entry.key != msg->wParam)
             continue;

@@ -1,12 +1,10 @@
-// The message queue. Messages posted by the program and input from SDL wait
-// in one queue; PeekMessageW takes pending input in first and never blocks.
+// The message queue. Messages posted by the program and the desktop's input
+// wait in one queue; PeekMessageW takes pending input in first (the
+// backend's takeSystemInput) and never blocks.
 #include "platform/win/messages.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "platform/win/window_layer.h"
-
-#include <SDL.h>
-#include <glib.h>
 
 #include <atomic>
 #include <deque>
@@ -30,23 +28,6 @@ bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
     if (filterMin == 0 && filterMax == 0)
         return true;
     return msg.message >= filterMin && msg.message <= filterMax;
-}
-
-// The sources of the default GLib main context (the session bus's among
-// them) that are ready get their turn here, on the thread that polls the
-// queue: one iteration, which never waits.
-void dispatchGLibSources() { g_main_context_iteration(nullptr, FALSE); }
-
-void takeSystemInput()
-{
-    dispatchGLibSources();
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return;
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        translateEvent(event);
-    pumpVisibilityEvents();
-    stepCaptionDrags();
 }
 
 // A window that needs painting gets WM_PAINT once nothing else waits.

@@ -3,8 +3,6 @@
 #include "platform/win/window.h"
 #include "platform/win/window_layer.h"
 
-#include <SDL.h>
-
 namespace {
 
 const ProgramResources* programTable = nullptr;
@@ -56,18 +54,4 @@ std::uint32_t pixelOf(const PictureResource& picture, int x, int y)
         if (entry.symbol == symbol)
             return entry.argb;
     return 0;
-}
-
-SDL_Surface* surfaceOf(const PictureResource& picture)
-{
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (surface == nullptr)
-        return nullptr;
-    for (int y = 0; y < picture.height; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < picture.width; ++x)
-            row[x] = pixelOf(picture, x, y);
-    }
-    return surface;
 }

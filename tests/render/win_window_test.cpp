@@ -3,6 +3,7 @@
 #include "e2e/harness.h"
 #include "platform/win/gdi_handles.h"
 #include "platform/win/window_handle.h"
+#include "platform/win/backend/backend.h"
 #include "platform/win/window_layer.h"
 #include "platform/win/windows.h"
 #include "resources/resources.h"

@@ -1,5 +1,6 @@
 // Bitmaps from device-independent data, memory contexts and their pixels,
 // and the screen's logical resolution.
+#include "platform/win/backend/backend.h"
 #include "platform/win/window_layer.h"
 #include "platform/win/windows.h"
 

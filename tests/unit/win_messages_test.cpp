@@ -1,3 +1,4 @@
+#include "platform/win/backend/backend.h"
 #include "platform/win/window_layer.h"
 #include "platform/win/windows.h"
 #include "resources/resources.h"

@@ -26,7 +26,7 @@ private:
     std::vector<char> text_;
 };
 
-bool isIdentifier(const char* name)
+bool isMacroName(const char* name)
 {
     if (name == nullptr || *name == '\0' || (*name >= '0' && *name <= '9'))
         return false;
@@ -43,7 +43,7 @@ bool defineLines(const D3DXMACRO* defines, std::string* lines)
 {
     for (const D3DXMACRO* define = defines; define != nullptr && define->Name != nullptr; ++define) {
         const char* value = define->Definition != nullptr ? define->Definition : "";
-        if (!isIdentifier(define->Name) || std::strpbrk(value, "\r\n") != nullptr)
+        if (!isMacroName(define->Name) || std::strpbrk(value, "\r\n") != nullptr)
             return false;
         *lines += std::string("#define ") + define->Name + " " + value + "\n";
     }

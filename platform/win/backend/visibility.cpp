@@ -3,6 +3,7 @@
 // thread reads the result through GetClipBox.
 #include "platform/win/device_context.h"
 #include "platform/win/gdi_handles.h"
+#include "platform/win/backend/backend.h"
 #include "platform/win/window_layer.h"
 
 #include <SDL.h>

@@ -1,6 +1,7 @@
 // Window classes, top-level windows and their default processing.
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
+#include "platform/win/backend/backend.h"
 #include "platform/win/window_layer.h"
 
 #include <SDL.h>

@@ -1,4 +1,5 @@
 #include "platform/win/layer_errors.h"
+#include "platform/win/backend/backend.h"
 #include "platform/win/window_layer.h"
 
 #include <SDL.h>

@@ -1,6 +1,7 @@
 // Cursors of the program's resources as colour cursors of SDL, which X
 // shows over every window of the program.
 #include "platform/win/cursor.h"
+#include "platform/win/backend/backend.h"
 #include "platform/win/window_layer.h"
 
 #include <SDL.h>

@@ -3,21 +3,11 @@
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
 #include "platform/win/window_layer.h"
+#include "platform/win/backend/backend.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-
-LPARAM packPoint(int x, int y)
-{
-    return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
-}
-
-WPARAM packWheel(int notches, WORD keyState)
-{
-    const int distance = std::clamp(notches * WHEEL_DELTA, -32768, 32767);
-    return MAKEWPARAM(keyState, static_cast<WORD>(static_cast<short>(distance)));
-}
 
 WORD virtualKeyOf(int key)
 {
@@ -207,4 +197,19 @@ void translateEvent(const SDL_Event& event)
     case SDL_MOUSEWHEEL: translateWheel(event.wheel); break;
     default: break;
     }
+}
+
+BYTE keyboardModifierFlags()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return 0;
+    const SDL_Keymod mods = SDL_GetModState();
+    BYTE flags = 0;
+    if (mods & KMOD_SHIFT)
+        flags |= FSHIFT;
+    if (mods & KMOD_CTRL)
+        flags |= FCONTROL;
+    if (mods & KMOD_ALT)
+        flags |= FALT;
+    return flags;
 }

@@ -4,6 +4,7 @@
 #include "platform/win/gdi_handles.h"
 #include "platform/win/region.h"
 #include "platform/win/window.h"
+#include "platform/win/backend/backend.h"
 #include "platform/win/window_layer.h"
 
 #include <X11/Xlib.h>

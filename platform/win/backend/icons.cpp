@@ -1,5 +1,6 @@
 // Icons of the program's resources, given to SDL as the window's icon.
 #include "platform/win/window.h"
+#include "platform/win/backend/backend.h"
 #include "platform/win/window_layer.h"
 
 #include <SDL.h>

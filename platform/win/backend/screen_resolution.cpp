@@ -6,6 +6,7 @@
 #include "platform/win/desktop_scale.h"
 #include "platform/win/device_context.h"
 #include "platform/win/gdi_handles.h"
+#include "platform/win/backend/backend.h"
 #include "platform/win/window_layer.h"
 
 #include <X11/Xatom.h>

@@ -20,6 +20,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/win/window_handle.h"
+#include "platform/win/backend/backend.h"
 #include "platform/win/window_layer.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // window one step, so frames and sound go on during the drag. The pointer's
 // position comes from X: SDL's global mouse state goes stale while a button
 // is held.
+#include "platform/win/backend/backend.h"
 #include "platform/win/window_layer.h"
 
 #include <SDL.h>
