@@ -194,6 +194,7 @@ LRESULT PlayerWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
     case WM_APPCOMMAND:
     case kMediaSetVolumeMessage: return onPlayerCommand(message, wParam, lParam);
+    case kMediaRaiseMessage: SetForegroundWindow(hwnd); return 0;
     default: break;
     }
     return PlayerShell::handleMessage(message, wParam, lParam);

@@ -70,6 +70,8 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index);
 LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
 
 BOOL ShowWindow(HWND window, int command);
+// Raises the window above the others and gives it the keyboard's focus.
+BOOL SetForegroundWindow(HWND window);
 BOOL UpdateWindow(HWND window);
 BOOL ValidateRect(HWND window, const RECT* rect);
 

@@ -100,7 +100,7 @@ TEST_F(PlayerOnTheBus, TellsWhatItIsAndWhatItCanDo)
     start();
     const std::string root = bus.call("org.freedesktop.DBus.Properties.GetAll", "org.mpris.MediaPlayer2");
     for (const char* entry : {"'Identity': <'Lumnika'>", "'DesktopEntry': <'" LUMNIKA_APP_ID "'>",
-                              "'CanQuit': <true>", "'CanRaise': <false>", "'HasTrackList': <false>"})
+                              "'CanQuit': <true>", "'CanRaise': <true>", "'HasTrackList': <false>"})
         EXPECT_NE(root.find(entry), std::string::npos) << entry << " in " << root;
     const std::string playerProperties =
         bus.call("org.freedesktop.DBus.Properties.GetAll", "org.mpris.MediaPlayer2.Player");
@@ -186,6 +186,11 @@ TEST_F(PlayerOnTheBus, QuitEndsThePlayerAsEscapeDoes)
 TEST_F(PlayerOnTheBus, ASecondStartBringsTheFirstForwardAndEnds)
 {
     start();
+    const std::string window = display.findWindow("^Kestrava$");
+    // The focus elsewhere, as when the listener works in another window.
+    const std::string root = e2e::trimmed(display.run("xdotool search --maxdepth 0 --name ''"));
+    display.xdotool("windowfocus " + root);
+    ASSERT_NE(e2e::trimmed(display.xdotool("getwindowfocus")), window) << "focused before it was asked";
     e2e::Player second({.arguments = {"-d"},
                         .display = &display,
                         .environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}}});
@@ -193,8 +198,8 @@ TEST_F(PlayerOnTheBus, ASecondStartBringsTheFirstForwardAndEnds)
     EXPECT_EQ(second.waitForExit(5s), 0) << second.output();
     EXPECT_EQ(second.ownOutput(), "lumnika: already playing on this desktop; its window comes forward\n");
     EXPECT_FALSE(std::filesystem::exists(second.logPath())) << "the second start wrote a log";
-    EXPECT_EQ(display.xdotool("search --name '^Kestrava$'"), display.findWindow("^Kestrava$") + "\n")
-        << "more than one window";
+    EXPECT_EQ(display.xdotool("search --name '^Kestrava$'"), window + "\n") << "more than one window";
+    EXPECT_EQ(e2e::trimmed(display.xdotool("getwindowfocus")), window) << "the first did not come forward";
     EXPECT_EQ(e2e::trimmed(status()), "(<'Playing'>,)");
 
     bus.end();
