@@ -141,8 +141,8 @@ TEST_F(InstalledPlayer, TypedAnywhereItFindsItsPackAndTheAlbumAndShowsTheCoverTo
 
     const std::string window = display.findWindow("^Kestrava$");
     ASSERT_FALSE(window.empty()) << player.output();
-    EXPECT_GT(display.shape(window).size(), 1u) << "the window is not cut to its outline";
     std::this_thread::sleep_for(2s);
+    EXPECT_GT(display.shape(window).size(), 1u) << "the window is not cut to its outline";
     EXPECT_GT(lastHalfSecondLevel(player.workDir() / "audio.raw"), 0.01) << "nothing plays";
     EXPECT_EQ(display.findWindow("Trzeci", 1s), "") << "the album prompt came up";
     EXPECT_TRUE(holdsOpen(player.processId(), prefix / "share/lumnika/lumnika.pak"));

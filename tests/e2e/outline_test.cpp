@@ -114,7 +114,7 @@ TEST_F(ShapedWindow, ADragFromAGapMovesTheWindowUnderTheOpenHand)
 // but one plain colour; and a missing pack is no error: the log says nothing
 // about the pack or what it would have held, the terminal one line of where
 // the pack was looked for.
-TEST(WithoutThePack, TheWindowStaysSquareShowsNoPicturesAndNothingIsSaid)
+TEST(WithoutThePack, TheWindowStaysSquareShowsNoPicturesAndOnlyWhereThePackWasLookedForIsSaid)
 {
     e2e::VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << "no Xvfb could be started";

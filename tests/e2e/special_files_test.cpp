@@ -88,7 +88,8 @@ void expectOutcome(e2e::VirtualDisplay& display, e2e::Player& player, Outcome ou
     }
     case Outcome::SaysTheTrackIsDamaged: break;
     }
-    EXPECT_EQ(player.waitForExit(20s), 0) << player.output();
+    // An album that does not start is the one failure among them.
+    EXPECT_EQ(player.waitForExit(20s), outcome == Outcome::SaysTheTrackIsDamaged ? 1 : 0) << player.output();
     if (outcome == Outcome::SaysTheTrackIsDamaged) {
         EXPECT_NE(player.output().find("lumnika: cannot play \"05 - Lumnika.mp3\""), std::string::npos)
             << player.output();
