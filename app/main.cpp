@@ -1,14 +1,14 @@
 // The entry point: help or version when asked, else the program's resources
 // handed to the window layer, the places of an installed player, the log
 // level from the command line, the layers' lines sent to the log, one player
-// window at the pixel scale asked for, its run, and its exit status
+// at the pixel scale asked for, its run, and its exit status
 // (app/exit_status.h).
 #include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/installed_places.h"
 #include "app/media_controls.h"
 #include "base/debug_console.h"
-#include "app/player_window.h"
+#include "app/player_shell.h"
 #include "platform/gfx/device/gfx_notes.h"
 #include "resources/resources.h"
 
@@ -45,8 +45,8 @@ int main(int argc, char** argv)
     // What the graphics layer did in place of what was asked is worth a line
     // with "-d", not on the terminal.
     gfx::sendNotesTo([](const char* line) { DebugConsole::instance().info("%s", line); });
-    PlayerWindow window;
+    PlayerShell player;
     if (scale.value != 0)
-        window.requestScale(scale.value);
-    return window.run();
+        player.requestScale(scale.value);
+    return player.run();
 }

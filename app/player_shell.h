@@ -1,90 +1,78 @@
 #pragma once
-// The player's start-up shell: the main window, the Direct3D objects, the run
-// flags, the start-up sequence (pack, pictures read ahead, capability probe)
-// and the shut-down, the message loop, the render thread and the album's
-// sound. PlayerWindow derives from it and supplies the scene.
+// The player: the start-up and the device. It makes the main window at its
+// pixel scale and the graphics device, runs the start-up sequence (pack,
+// pictures read ahead, capability probe, the album's sound, the scene, the
+// timeline, the render thread), the message loop and the shut-down. What a
+// frame draws is the scene's (app/player_scene.h), what the user does the
+// input's (app/player_input.h), the frames' pace the render thread's.
 
+#include "app/graphics_device.h"
+#include "app/media_controls.h"
+#include "app/player_input.h"
+#include "app/player_scene.h"
+#include "app/render_thread.h"
 #include "audio/audio_player.h"
-#include "platform/gfx/d3d9.h"
-#include "platform/gfx/gfx_ref.h"
 #include "platform/win/windows.h"
 
-#include <boost/thread/thread.hpp>
-
-#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 
 class PlayerShell {
 public:
-    PlayerShell();
-
-    virtual HRESULT initialize();
-    virtual void releaseResources();
-    virtual HRESULT createScene() = 0;
-    virtual ~PlayerShell();
-    virtual int run();
-    virtual void renderScene() = 0;
-    virtual void updateScene(double t) = 0;
-    virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-
-    // The render loop, run on the render thread: one frame about every 18 ms
-    // until the quit flag is seen.
-    struct MainRenderingThread {
-        PlayerShell* window;
-        void operator()() const;
-    };
-
-    void registerWindowClass();
-    void createMainWindow();
-    static LRESULT staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-    void requestQuit();
-    float renderFrame();
-
-    // The pause after a frame that took elapsed seconds, in whole ms.
-    static int framePause(float elapsed);
-    // The volume change of a wheel message: the signed wheel distance, from
-    // the whole wParam read as a signed 32-bit number, times 0.0005.
-    static float volumeChangeOf(WPARAM wParam);
-
-    // The album's sound; the window starts, feeds and ends it.
-    AudioPlayer audio;
+    PlayerShell() = default;
+    ~PlayerShell() = default;
+    PlayerShell(const PlayerShell&) = delete;
+    PlayerShell& operator=(const PlayerShell&) = delete;
 
     // The pixel scale asked for on the command line (1 or 2); without it
     // the desktop's settings choose. Before run.
     void requestScale(int factor) { requestedScale = factor; }
+    // Starts the player and runs its message loop until it ends; 0.
+    int run();
+    // The main window's procedure.
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-protected:
-    // Sets the quit flag if needed and waits for the render thread to end.
-    void stopRenderThread();
+    // The main window; null before run, and when no window can be made.
+    HWND window() const { return hwnd; }
+    // Called on the render thread before each shown frame is drawn: for
+    // measurements. Before run.
+    void watchFrames(std::function<void()> watcher) { renderThread.watchFrames(std::move(watcher)); }
 
-    WNDCLASSEXW windowClass;
+private:
+    // The main window's class, registered for the shell's lifetime.
+    struct WindowClass {
+        WindowClass();
+        ~WindowClass();
+        WNDCLASSEXW description{};
+    };
+
+    HRESULT initialize();
+    void createMainWindow();
+    static LRESULT staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Sets pixelScale and scaleReason for a screen of that size.
+    void chooseScale(const DEVMODEW& screen);
+    void createScene();
+    HRESULT createOutline();
+    void runMessageLoop(HACCEL accelerators);
+    void releaseResources();
+
+    // The members go in reverse: the render thread first, then what frames
+    // use, the device, the window's class, and the album's sound last.
+    AudioPlayer audio;
+    WindowClass windowClass;
     HWND hwnd = nullptr;
-    // Owners of the device and its factory; gDevice is the device's
-    // program-wide pointer while it exists.
-    gfx::Ref<IDirect3D9> direct3d;
-    gfx::Ref<IDirect3DDevice9> device;
-    WNDPROC previousWindowProc = nullptr;
-    std::atomic<bool> active{false};
-    std::atomic<bool> ready{false};
-    std::atomic<bool> quitRequested{false};
-    boost::thread renderThread;
-    // No part of the window can be seen in the frame being made: set by the
-    // render thread before updateScene.
-    bool frameHidden = false;
     // Screen pixels across each of the player's pixels, chosen when the
     // window is made: the window, its outline and its pointer positions are
     // at this scale, the player's drawing and zones in its own 512 x 512.
     int pixelScale = 1;
-
-private:
-    bool resourcesReleased = false; // WM_DESTROY has run the release step
     int requestedScale = 0;
     std::string scaleReason;
-    // Sets pixelScale and scaleReason for a screen of that size.
-    void chooseScale(const DEVMODEW& screen);
-    HRESULT createDevice();
-    void releaseDevice();
-    HRESULT startRenderThread();
-    void runMessageLoop(HACCEL accelerators);
+    GraphicsDevice device;
+    PlayerScene scene{audio};
+    PlayerInput input{audio};
+    // The desktop's media controls; null without a session bus.
+    std::unique_ptr<MediaControls> mediaControls;
+    RenderThread renderThread{scene};
+    bool resourcesReleased = false; // WM_DESTROY has run the release step
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Everything that makes sound: the audio system, one stream and one caption
 // record per track of the album, the playback machine, the spectra the
-// visuals follow and the master volume. Lives as PlayerShell::audio; all of its
+// visuals follow and the master volume. Lives in the PlayerShell; all of its
 // operations run on the UI thread, under RenderMutex once frames are drawn.
 
 #include <array>

@@ -7,7 +7,7 @@
 // It starts in the player's folder, so the pack and the album are found as
 // the player finds them.
 #include "base/debug_console.h"
-#include "app/player_window.h"
+#include "app/player_shell.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -25,21 +25,21 @@ using Clock = std::chrono::steady_clock;
 
 double processorSeconds();
 
-class TimedPlayerWindow : public PlayerWindow {
-public:
-    explicit TimedPlayerWindow(double seconds) : runFor(seconds) {}
+// What the render thread records before each shown frame; it asks the window
+// to close once the frames have run for the time asked.
+struct FrameTimes {
+    explicit FrameTimes(double seconds) : runFor(seconds) {}
 
-    void renderScene() override
+    void record(HWND window)
     {
         const Clock::time_point now = Clock::now();
         if (frameStarts.empty())
             cpuAtFirstFrame = processorSeconds();
         frameStarts.push_back(now);
-        PlayerWindow::renderScene();
         if (!closeSent && std::chrono::duration<double>(now - frameStarts.front()).count() >= runFor) {
             closeSent = true;
             cpuAtLastFrame = processorSeconds();
-            PostMessageW(hwnd, WM_CLOSE, 0, 0);
+            PostMessageW(window, WM_CLOSE, 0, 0);
         }
     }
 
@@ -77,10 +77,12 @@ int main(int argc, char** argv)
     if (chdir(LUMNIKA_PLAYER_DIR) != 0)
         std::fprintf(stderr, "bench-frame: cannot enter %s, staying here\n", LUMNIKA_PLAYER_DIR);
 
-    TimedPlayerWindow window(seconds);
-    window.run();
+    FrameTimes times(seconds);
+    PlayerShell player;
+    player.watchFrames([&] { times.record(player.window()); });
+    player.run();
 
-    const auto& starts = window.frameStarts;
+    const auto& starts = times.frameStarts;
     if (starts.size() < 3) {
         std::printf("bench-frame: only %zu frames drawn (no display or no device?)\n", starts.size());
         return 1;
@@ -95,7 +97,7 @@ int main(int argc, char** argv)
     std::printf("frame period median   %.2f ms\n", percentile(periods, 0.5));
     std::printf("frame period p99      %.2f ms\n", percentile(periods, 0.99));
     std::printf("frame period max      %.2f ms\n", percentile(periods, 1.0));
-    const double cpu = window.cpuAtLastFrame - window.cpuAtFirstFrame;
+    const double cpu = times.cpuAtLastFrame - times.cpuAtFirstFrame;
     std::printf("process CPU           %.1f %% of one core while framing (%.2f s of CPU)\n",
                 100.0 * cpu / drawnFor, cpu);
     return 0;
