@@ -63,6 +63,7 @@ std::optional<LRESULT> PlayerInput::handle(UINT message, WPARAM wParam, LPARAM l
     case WM_NCLBUTTONDOWN:
         SetCursor(handCursor); // the window's default handling starts the drag
         break;
+    case WM_NCHITTEST: return dragsFrom(lParam) ? HTCAPTION : HTCLIENT;
     case WM_MOUSEMOVE: onPointerMove(lParam); return 0;
     case WM_LBUTTONDOWN: return onButtonDown(wParam, lParam);
     case WM_KEYDOWN:
@@ -98,6 +99,17 @@ LRESULT PlayerInput::onButtonDown(WPARAM wParam, LPARAM lParam)
         return 0;
     PostMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
     return DefWindowProcW(window, WM_LBUTTONDOWN, wParam, lParam);
+}
+
+// A press outside the click zones drags the window: where the desktop runs
+// moves itself, the window layer hands such a press to it.
+bool PlayerInput::dragsFrom(LPARAM screenPoint) const
+{
+    POINT point{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+    if (!ScreenToClient(window, &point) || point.x < 0 || point.y < 0)
+        return false;
+    const LPARAM client = MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
+    return clickZoneAt(pointerPositionOf(playerPixelsOf(client, pixelScale))) == ClickZone::None;
 }
 
 // A left click: true when a zone took it.

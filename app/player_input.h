@@ -30,6 +30,7 @@ private:
     void onPointerMove(LPARAM lParam);
     LRESULT onButtonDown(WPARAM wParam, LPARAM lParam);
     bool onButtonClick(LPARAM playerPixels);
+    bool dragsFrom(LPARAM screenPoint) const;
     LRESULT onCommandMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     AudioPlayer& audio;

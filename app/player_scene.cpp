@@ -24,11 +24,9 @@ void PlayerScene::create()
     createStartState();
     loadCover();
     scheduleEffect(std::make_unique<LogoEffect>(), 2.5f, LogoEnd);
-    auto spectrumStrip = std::make_unique<SpectrumStripEffect>(&audio);
-    strip = spectrumStrip.get();
-    scheduleEffect(std::move(spectrumStrip), LogoEnd, TimeWindow::Never);
-    scheduleEffect(std::make_unique<CaptionsEffect>(&audio), LogoEnd, TimeWindow::Never);
-    scheduleEffect(std::make_unique<VisualiserEffect>(&audio), LogoEnd, TimeWindow::Never);
+    scheduleEffect(std::make_unique<SpectrumStripEffect>(), LogoEnd, TimeWindow::Never);
+    scheduleEffect(std::make_unique<CaptionsEffect>(), LogoEnd, TimeWindow::Never);
+    scheduleEffect(std::make_unique<VisualiserEffect>(), LogoEnd, TimeWindow::Never);
     createPanel();
 }
 
@@ -37,7 +35,6 @@ void PlayerScene::release()
     for (const std::unique_ptr<Effect>& effect : timedEffects)
         effect->destroy();
     timedEffects.clear();
-    strip = nullptr;
     if (panel)
         panel->destroy();
     cover.release();
@@ -88,11 +85,22 @@ void PlayerScene::createPanel()
 // its new column, or records it while the frame will not be shown).
 void PlayerScene::update(double t, bool hidden)
 {
-    if (strip)
-        strip->setHidden(hidden);
-    Timeline::instance().update(t);
+    takeFrameInput(t, hidden);
+    Timeline::instance().update(frame);
     if (panel)
-        panel->update(t);
+        panel->update(frame);
+}
+
+void PlayerScene::takeFrameInput(double t, bool hidden)
+{
+    static_assert(FrameInput::SpectrumSize == AudioPlayer::SpectrumSize);
+    frame.time = t;
+    frame.hidden = hidden;
+    frame.left = audio.leftSpectrum();
+    frame.right = audio.rightSpectrum();
+    frame.playing = audio.channelPlaying();
+    const TrackInfo* info = audio.currentTrackInfo();
+    frame.caption = TrackCaption{info->title.c_str(), info->credit.c_str()};
 }
 
 void PlayerScene::render()

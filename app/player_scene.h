@@ -6,6 +6,7 @@
 #include "app/frame_drawer.h"
 #include "audio/audio_player.h"
 #include "effects/effect.h"
+#include "effects/frame_input.h"
 #include "effects/quad_image.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/gfx_ref.h"
@@ -14,7 +15,6 @@
 #include <vector>
 
 class ControlPanel;
-class SpectrumStripEffect;
 
 class PlayerScene final : public FrameDrawer {
 public:
@@ -40,6 +40,8 @@ private:
     void applyStartState();
     void loadCover();
     void createPanel();
+    // The frame's input, taken from the player.
+    void takeFrameInput(double t, bool hidden);
 
     // Makes the effect known to the timeline (which creates it at once) and
     // keeps it, so that release can destroy it.
@@ -53,6 +55,6 @@ private:
     gfx::Ref<IDirect3DStateBlock9> startState;
     // The timed effects, in scheduling order; owned here, not by the timeline.
     std::vector<std::unique_ptr<Effect>> timedEffects;
-    // The strip among them, told whether its frames are shown.
-    SpectrumStripEffect* strip = nullptr;
+    // Filled again every frame, so that taking it allocates nothing.
+    FrameInput frame;
 };

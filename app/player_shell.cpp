@@ -105,7 +105,14 @@ void PlayerShell::createMainWindow()
 
     hwnd = CreateWindowExW(0, WindowClassName, u"Kestrava", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS, x, y,
                            width, height, nullptr, nullptr, windowClass.description.hInstance, nullptr);
-    DebugConsole::instance().info("Window: window created, (%d, %d) : %dx%d", x, y, width, height);
+    // What the system made of the request: a Wayland compositor, for one,
+    // places the window itself and tells the program no position.
+    RECT placed{x, y, x + width, y + height};
+    if (hwnd != nullptr)
+        GetWindowRect(hwnd, &placed);
+    DebugConsole::instance().info("Window: window created, (%d, %d) : %dx%d", static_cast<int>(placed.left),
+                                  static_cast<int>(placed.top), static_cast<int>(placed.right - placed.left),
+                                  static_cast<int>(placed.bottom - placed.top));
 
     SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(staticWindowProc));
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -206,12 +206,6 @@ void AudioPlayer::update()
     }
 }
 
-void AudioPlayer::getSpectrum(float** left, float** right)
-{
-    *left = spectrumLeft.data();
-    *right = spectrumRight.data();
-}
-
 void AudioPlayer::changeVolume(float delta)
 {
     if (!system)

@@ -24,6 +24,7 @@ class AudioPlayer final : private PlaybackContext {
 public:
     // Spectrum bands per channel handed to the visuals.
     static constexpr int SpectrumSize = 64;
+    using Spectrum = std::array<float, SpectrumSize>;
 
     // `dialogs` answers the questions asked when the album is not found;
     // the desktop's own unless a test stands in for the user.
@@ -64,7 +65,8 @@ public:
     // the spectrum capture of the current track. Allocates nothing.
     void update();
     // The two 64-band spectra of the last update; their addresses never change.
-    void getSpectrum(float** left, float** right);
+    const Spectrum& leftSpectrum() const { return spectrumLeft; }
+    const Spectrum& rightSpectrum() const { return spectrumRight; }
     // A signed change of the master volume, which stays within 0..1.
     void changeVolume(float delta);
     // The master volume set outright, kept within 0..1.
@@ -121,8 +123,8 @@ private:
     std::vector<TrackInfo> trackInfos;
     int current = 0; // the current track
     PlaybackObserver* panel = nullptr;
-    std::array<float, SpectrumSize> spectrumLeft{};
-    std::array<float, SpectrumSize> spectrumRight{};
+    Spectrum spectrumLeft{};
+    Spectrum spectrumRight{};
     bool playing = false;
     bool paused = false;
     float masterVolume = 1.0f;

@@ -10,8 +10,8 @@
 #   0  platform/win
 #   1  platform/gfx, platform/sound, platform/media, resources (on win)
 #   2  base
-#   3  archive, audio
-#   4  effects
+#   3  archive
+#   4  audio, effects (side by side: effects never sees the playback)
 #   5  panel
 #   6  app
 #

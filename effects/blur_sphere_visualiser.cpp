@@ -76,8 +76,7 @@ std::string oneLine(ID3DXBuffer* errors)
 
 } // namespace
 
-BlurSphereVisualiser::BlurSphereVisualiser(AudioPlayer* player)
-    : buffers(HistorySize, std::nullopt), accumulationBox(TargetSize), audio(player)
+BlurSphereVisualiser::BlurSphereVisualiser() : buffers(HistorySize, std::nullopt), accumulationBox(TargetSize)
 {}
 
 BlurSphereVisualiser::~BlurSphereVisualiser() = default;
@@ -160,9 +159,9 @@ int BlurSphereVisualiser::destroy()
     return S_OK;
 }
 
-int BlurSphereVisualiser::update(double t)
+int BlurSphereVisualiser::update(const FrameInput& frame)
 {
-    buffers.update(*audio, t);
+    buffers.update(frame);
     return S_OK;
 }
 

@@ -14,22 +14,20 @@
 
 #include <array>
 
-class AudioPlayer;
-
 class BlurSphereVisualiser : public Effect {
 public:
     static constexpr UINT TargetSize = 256;
     static constexpr float ScreenLeft = 242.0f, ScreenTop = 16.0f;
     static constexpr int HistorySize = 6;
 
-    explicit BlurSphereVisualiser(AudioPlayer* audio);
+    BlurSphereVisualiser();
     ~BlurSphereVisualiser() override;
 
     // Without its buffers, targets or effect file the visualiser draws
     // nothing; without the point picture it draws no points.
     int create() override;
     int destroy() override;
-    int update(double t) override;
+    int update(const FrameInput& frame) override;
     int render() override;
 
     // Writes one copy into the vertex buffer: 0, or E_FAIL without a buffer
@@ -66,5 +64,4 @@ private:
     SphereBuffers buffers;
     AccumulationBox accumulationBox;
     bool wholeTargetPasses = false;
-    AudioPlayer* audio;
 };

@@ -1,6 +1,5 @@
 #include "effects/captions_effect.h"
 
-#include "audio/audio_player.h"
 #include "base/debug_console.h"
 #include "base/device_pointer.h"
 #include "platform/win/device_context.h"
@@ -17,8 +16,6 @@ int screenDpi()
 }
 
 } // namespace
-
-CaptionsEffect::CaptionsEffect(AudioPlayer* player) : audio(player) {}
 
 int CaptionsEffect::fontHeight(int dpi, int points) { return (dpi * -points) / 72; }
 
@@ -50,27 +47,30 @@ int CaptionsEffect::destroy()
     return S_OK;
 }
 
-int CaptionsEffect::update(double) { return S_OK; }
+int CaptionsEffect::update(const FrameInput& frame)
+{
+    caption = frame.caption;
+    return S_OK;
+}
 
 // The fonts set the device states they draw with: this effect sets none of
 // its own.
 int CaptionsEffect::render()
 {
-    const TrackInfo* info = audio->currentTrackInfo();
     // Without its font the title's box is empty at (60, 215), and the credit
     // then starts there.
     titleRect = RECT{Left, Top, Left, Top};
     creditRect = RECT{};
     if (titleFont) {
         titleRect = RECT{Left, 0, 0, 0};
-        titleFont->DrawTextW(nullptr, info->title.c_str(), -1, &titleRect, DT_CALCRECT, TitleColour);
+        titleFont->DrawTextW(nullptr, caption.title, -1, &titleRect, DT_CALCRECT, TitleColour);
         titleRect.top += Top;
         titleRect.bottom += Top;
-        titleFont->DrawTextW(nullptr, info->title.c_str(), -1, &titleRect, 0, TitleColour);
+        titleFont->DrawTextW(nullptr, caption.title, -1, &titleRect, 0, TitleColour);
     }
     if (creditFont) {
         creditRect = RECT{Left, 0, 0, 0};
-        creditFont->DrawTextW(nullptr, info->credit.c_str(), -1, &creditRect, DT_CALCRECT, CreditColour);
+        creditFont->DrawTextW(nullptr, caption.credit, -1, &creditRect, DT_CALCRECT, CreditColour);
         creditRect.top += titleRect.bottom;
         creditRect.bottom += titleRect.bottom;
         if (titleFont) {
@@ -80,7 +80,7 @@ int CaptionsEffect::render()
             creditRect.left += shift;
             creditRect.right += shift;
         }
-        creditFont->DrawTextW(nullptr, info->credit.c_str(), -1, &creditRect, 0, CreditColour);
+        creditFont->DrawTextW(nullptr, caption.credit, -1, &creditRect, 0, CreditColour);
     }
     return S_OK;
 }

@@ -8,8 +8,6 @@
 #include "platform/gfx/d3dx9_font.h"
 #include "platform/gfx/gfx_ref.h"
 
-class AudioPlayer;
-
 class CaptionsEffect : public Effect {
 public:
     static constexpr LONG Left = 60;
@@ -19,14 +17,15 @@ public:
     static constexpr int TitlePoints = 11;
     static constexpr int CreditPoints = 8;
 
-    explicit CaptionsEffect(AudioPlayer* audio);
+    CaptionsEffect() = default;
     CaptionsEffect(const CaptionsEffect&) = delete;
     CaptionsEffect& operator=(const CaptionsEffect&) = delete;
 
     // A font that cannot be made is logged; its text is then not drawn.
     int create() override;
     int destroy() override;
-    int update(double t) override;
+    // Takes the frame's caption record, which render draws.
+    int update(const FrameInput& frame) override;
     int render() override;
 
     // The font height for a size in points on a screen of `dpi` dots per
@@ -43,7 +42,7 @@ private:
 
     gfx::Ref<ID3DXFont> titleFont;
     gfx::Ref<ID3DXFont> creditFont;
-    AudioPlayer* audio;
+    TrackCaption caption;
     RECT titleRect{};
     RECT creditRect{};
 };

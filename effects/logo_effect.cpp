@@ -40,8 +40,9 @@ int LogoEffect::destroy()
     return S_OK;
 }
 
-int LogoEffect::update(double t)
+int LogoEffect::update(const FrameInput& frame)
 {
+    const double t = frame.time;
     if (t < HoldStart)
         converge(t);
     else if (t < DissolveStart)

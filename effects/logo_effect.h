@@ -16,7 +16,7 @@ public:
 
     int create() override;
     int destroy() override;
-    int update(double t) override;
+    int update(const FrameInput& frame) override;
     int render() override;
 
     // What the last update chose (0 before any) and the quads it set up.

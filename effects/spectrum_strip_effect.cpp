@@ -1,6 +1,5 @@
 #include "effects/spectrum_strip_effect.h"
 
-#include "audio/audio_player.h"
 #include "base/debug_console.h"
 #include "base/device_pointer.h"
 #include "effects/pack_pictures.h"
@@ -13,7 +12,7 @@ namespace {
 constexpr BYTE ShowAlpha = 224;
 
 // Each half of a column is 32 rows, one per bin pair.
-static_assert(2 * SpectrumStripEffect::HalfHeight == AudioPlayer::SpectrumSize);
+static_assert(2 * SpectrumStripEffect::HalfHeight == FrameInput::SpectrumSize);
 static_assert(StripColumn::HalfRows == SpectrumStripEffect::HalfHeight);
 static_assert(StripCanvas::Width == SpectrumStripEffect::Width);
 static_assert(StripCanvas::Height == SpectrumStripEffect::Height);
@@ -46,7 +45,7 @@ CanvasPicture texelsOf(IDirect3DTexture9* texture)
 
 } // namespace
 
-SpectrumStripEffect::SpectrumStripEffect(AudioPlayer* player) : audio(player) {}
+SpectrumStripEffect::SpectrumStripEffect() = default;
 
 SpectrumStripEffect::~SpectrumStripEffect() = default;
 
@@ -100,11 +99,11 @@ int SpectrumStripEffect::destroy()
     return S_OK;
 }
 
-int SpectrumStripEffect::update(double)
+int SpectrumStripEffect::update(const FrameInput& frame)
 {
     advanceCursor();
-    const StripColumn column = measureColumn();
-    if (framesHidden && strip) {
+    const StripColumn column = measureColumn(frame);
+    if (frame.hidden && strip) {
         // Until the strip has settled no column may be left out: a full
         // backlog is painted, hidden or not (into memory only).
         if (backlog.size() == StripBacklog::Capacity && paintedFrames < SettledFrames)
@@ -129,11 +128,10 @@ void SpectrumStripEffect::advanceCursor()
 
 // Bin pair i of the left channel goes to row 31 - i, of the right channel
 // to row 32 + i: low frequencies meet at the centre line.
-StripColumn SpectrumStripEffect::measureColumn() const
+StripColumn SpectrumStripEffect::measureColumn(const FrameInput& frame) const
 {
-    float* left = nullptr;
-    float* right = nullptr;
-    audio->getSpectrum(&left, &right);
+    const FrameInput::Spectrum& left = frame.left;
+    const FrameInput::Spectrum& right = frame.right;
     StripColumn column;
     column.cursor = cursor;
     for (int i = 0; i < HalfHeight; ++i) {

@@ -13,7 +13,7 @@
 // columns that changed go up to the texture: the strip costs the frame no
 // drawing pass of its own.
 //
-// While the frames are not shown (setHidden), update only records each
+// While the frames are not shown (FrameInput::hidden), update only records each
 // column; the first update of a shown frame paints what was recorded, so the
 // strip then holds exactly the pixels it would hold had it been painted all
 // along (see StripBacklog).
@@ -26,8 +26,6 @@
 #include <cstddef>
 #include <cstdint>
 
-class AudioPlayer;
-
 class SpectrumStripEffect : public Effect {
 public:
     static constexpr int Width = 512;
@@ -35,20 +33,18 @@ public:
     static constexpr int HalfHeight = Height / 2;
     static constexpr float Top = 110;
 
-    explicit SpectrumStripEffect(AudioPlayer* audio);
+    SpectrumStripEffect();
     ~SpectrumStripEffect() override;
     SpectrumStripEffect(const SpectrumStripEffect&) = delete;
     SpectrumStripEffect& operator=(const SpectrumStripEffect&) = delete;
 
     int create() override;
     int destroy() override;
-    // Ignores t: the cursor moves one column per frame whatever the frame time.
-    int update(double t) override;
+    // Ignores the time: the cursor moves one column per frame whatever the
+    // frame time. A hidden frame's column is recorded, and painted by the
+    // first update that is shown.
+    int update(const FrameInput& frame) override;
     int render() override;
-
-    // Whether the frames from the next update on are hidden: their columns
-    // are then recorded, and painted by the first update that is shown.
-    void setHidden(bool hidden) { framesHidden = hidden; }
 
     // Where on the palette (0 quiet, 1 loud) a bin pair of this average
     // level is looked up: 1 + 100 log10(level) / 512, never below 0. A level
@@ -67,7 +63,7 @@ public:
 private:
     void readPictures(IDirect3DTexture9* paletteTexture);
     void advanceCursor();
-    StripColumn measureColumn() const;
+    StripColumn measureColumn(const FrameInput& frame) const;
     void paintRecorded();
     void paintColumn(const StripColumn& column, bool withBand = true);
     void uploadChanges();
@@ -88,8 +84,6 @@ private:
     float cursor = 18.0f;
     const float firstColumn = 18.0f;
     const float lastColumn = 499.0f;
-    AudioPlayer* audio;
-    bool framesHidden = false;
     std::uint64_t paintedFrames = 0; // frames whose column is in the strip
     StripBacklog backlog;
 };

@@ -80,7 +80,10 @@ void SphereBuffers::destroy()
     pointPicture.reset();
 }
 
-void SphereBuffers::update(AudioPlayer& audio, double t) { deformSphere(audio, history.push(t)); }
+void SphereBuffers::update(const FrameInput& frame)
+{
+    deformSphere(frame.left.data(), frame.right.data(), frame.playing, history.push(frame.time));
+}
 
 int SphereBuffers::upload(const SphereCopy& copy)
 {

@@ -3,13 +3,12 @@
 // vertex buffer each copy is written into before it is drawn, the line
 // list's index buffer and the point sprite's picture.
 
+#include "effects/frame_input.h"
 #include "effects/sphere_history.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/gfx_ref.h"
 
 #include <optional>
-
-class AudioPlayer;
 
 class SphereBuffers {
 public:
@@ -25,8 +24,8 @@ public:
     HRESULT create(const char* owner);
     void destroy();
 
-    // A new copy made at time t, deformed by what plays.
-    void update(AudioPlayer& audio, double t);
+    // A new copy made at the frame's time, deformed by what plays.
+    void update(const FrameInput& frame);
     // Writes one copy into the vertex buffer: 0, or E_FAIL without a buffer
     // or when the lock fails.
     int upload(const SphereCopy& copy);

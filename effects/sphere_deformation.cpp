@@ -1,7 +1,5 @@
 #include "effects/sphere_deformation.h"
 
-#include "audio/audio_player.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -46,12 +44,4 @@ void deformSphere(const float* left, const float* right, bool playing, SphereCop
             k < LeftVertices ? leftDisplacement(left[k]) : rightDisplacement(right[k - LeftVertices]);
         target[k] = model.positions[k] + model.normals[k] * d;
     }
-}
-
-void deformSphere(AudioPlayer& audio, SphereCopy& target)
-{
-    float* left = nullptr;
-    float* right = nullptr;
-    audio.getSpectrum(&left, &right);
-    deformSphere(left, right, audio.channelPlaying(), target);
 }

@@ -7,8 +7,6 @@
 
 #include "effects/sphere_model.h"
 
-class AudioPlayer;
-
 // One deformed copy of the sphere (VertexCount used).
 using SphereCopy = std::array<D3DXVECTOR3, SphereModel::VertexSlots>;
 
@@ -23,5 +21,3 @@ float rightDisplacement(float bin);
 // The sphere shaped by the two 64-bin spectra; while nothing plays, the
 // sphere as it is.
 void deformSphere(const float* left, const float* right, bool playing, SphereCopy& target);
-// The same with the spectra the audio player captured last.
-void deformSphere(AudioPlayer& audio, SphereCopy& target);

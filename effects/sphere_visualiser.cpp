@@ -23,9 +23,7 @@ void setCamera()
 
 } // namespace
 
-SphereVisualiser::SphereVisualiser(AudioPlayer* player)
-    : buffers(historySizeFor(SystemCaps::instance()), LineColour), audio(player)
-{}
+SphereVisualiser::SphereVisualiser() : buffers(historySizeFor(SystemCaps::instance()), LineColour) {}
 
 SphereVisualiser::~SphereVisualiser() = default;
 
@@ -42,9 +40,9 @@ int SphereVisualiser::destroy()
     return S_OK;
 }
 
-int SphereVisualiser::update(double t)
+int SphereVisualiser::update(const FrameInput& frame)
 {
-    buffers.update(*audio, t);
+    buffers.update(frame);
     return S_OK;
 }
 

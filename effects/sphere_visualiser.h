@@ -7,21 +7,20 @@
 #include "effects/sphere_buffers.h"
 #include "platform/gfx/d3d9.h"
 
-class AudioPlayer;
 class SystemCaps;
 
 class SphereVisualiser : public Effect {
 public:
     static constexpr D3DCOLOR LineColour = 0xAFAA9B70;
 
-    explicit SphereVisualiser(AudioPlayer* audio);
+    SphereVisualiser();
     ~SphereVisualiser() override;
 
     // Without its buffers the visualiser draws nothing; without the point
     // picture it draws the lines only.
     int create() override;
     int destroy() override;
-    int update(double t) override;
+    int update(const FrameInput& frame) override;
     int render() override;
 
     // Writes one copy into the vertex buffer: 0, or E_FAIL without a buffer
@@ -39,5 +38,4 @@ private:
     void drawPoints();
 
     SphereBuffers buffers;
-    AudioPlayer* audio;
 };

@@ -63,13 +63,16 @@ TimeWindow Timeline::Entry::currentWindow(double t)
     return TimeWindow{};
 }
 
-void Timeline::update(double t)
+void Timeline::update(const FrameInput& frame)
 {
+    FrameInput local = frame;
     for (Entry& entry : entries) {
-        const TimeWindow window = entry.currentWindow(t);
+        const TimeWindow window = entry.currentWindow(frame.time);
         entry.active = window.isSet();
-        if (entry.active)
-            entry.effect->update(t - window.start);
+        if (entry.active) {
+            local.time = frame.time - window.start;
+            entry.effect->update(local);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // of the timed effects: which of them run in a frame, with what local time,
 // and in what order they are drawn.
 
+#include "effects/frame_input.h"
 #include "platform/win/win_types.h"
 
 #include <functional>
@@ -55,8 +56,9 @@ public:
     // of the schedule) nothing is applied.
     void setStartState(IDirect3DStateBlock9* block) { startState = block; }
 
-    // Every effect inside its window gets the time since that window began.
-    void update(double t);
+    // Every effect inside its window at the frame's time gets the frame,
+    // with the time since that window began.
+    void update(const FrameInput& frame);
     // The effects found active by the last update, in scheduling order.
     void render();
 

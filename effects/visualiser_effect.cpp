@@ -6,16 +6,16 @@
 
 namespace {
 
-std::unique_ptr<Effect> newRenderer(AudioPlayer* audio)
+std::unique_ptr<Effect> newRenderer()
 {
     if (VisualiserEffect::wantsMotionBlur(SystemCaps::instance()))
-        return std::make_unique<BlurSphereVisualiser>(audio);
-    return std::make_unique<SphereVisualiser>(audio);
+        return std::make_unique<BlurSphereVisualiser>();
+    return std::make_unique<SphereVisualiser>();
 }
 
 } // namespace
 
-VisualiserEffect::VisualiserEffect(AudioPlayer* audio) : renderer(newRenderer(audio)) {}
+VisualiserEffect::VisualiserEffect() : renderer(newRenderer()) {}
 
 VisualiserEffect::~VisualiserEffect() = default;
 
@@ -36,7 +36,7 @@ int VisualiserEffect::destroy()
     return S_OK;
 }
 
-int VisualiserEffect::update(double t) { return renderer->update(t); }
+int VisualiserEffect::update(const FrameInput& frame) { return renderer->update(frame); }
 
 int VisualiserEffect::render()
 {

@@ -7,13 +7,12 @@
 
 #include <memory>
 
-class AudioPlayer;
 class SystemCaps;
 
 class VisualiserEffect : public Effect {
 public:
     // Reads SystemCaps, so the probe must have run.
-    explicit VisualiserEffect(AudioPlayer* audio);
+    VisualiserEffect();
     ~VisualiserEffect() override;
     VisualiserEffect(const VisualiserEffect&) = delete;
     VisualiserEffect& operator=(const VisualiserEffect&) = delete;
@@ -21,7 +20,7 @@ public:
     // A renderer that could not be created draws nothing: always 0.
     int create() override;
     int destroy() override;
-    int update(double t) override;
+    int update(const FrameInput& frame) override;
     int render() override;
 
     // Whether a device like this one gets the motion-blur renderer: pixel

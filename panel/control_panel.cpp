@@ -50,10 +50,10 @@ int ControlPanel::destroy()
     return 0;
 }
 
-int ControlPanel::update(double t)
+int ControlPanel::update(const FrameInput& frame)
 {
-    fadeMachine->process_event(EventUpdate(t));
-    ledMachine->process_event(EventUpdate(t));
+    fadeMachine->process_event(EventUpdate(frame.time));
+    ledMachine->process_event(EventUpdate(frame.time));
     return 0;
 }
 

@@ -28,7 +28,7 @@ public:
     int create() override;
     int destroy() override;
     // t is absolute timeline time, not the time since a window began.
-    int update(double t) override;
+    int update(const FrameInput& frame) override;
     int render() override;
 
     // The pointer is over the panel's hot zone, or elsewhere; called on

@@ -18,13 +18,11 @@
 
 #include "archive/pack_archive.h"
 #include "archive/resource_manager.h"
-#include "audio/audio_player.h"
 #include "base/device_pointer.h"
 #include "effects/blur_sphere_visualiser.h"
 #include "effects/quad_image.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/gfx_ref.h"
-#include "support/audio_player_probe.h"
 
 #include "hidden_device.h"
 
@@ -53,16 +51,18 @@ double processSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// A spectrum that swells and ebbs like music, the same for every run.
-void makeUpSpectrum(AudioPlayer& audio, int frame)
+// A frame of music that swells and ebbs, the same for every run.
+FrameInput madeUpFrame(int frame, double t)
 {
+    FrameInput input{.time = t, .playing = true};
     const float loudness = 0.5f + 0.5f * std::sin(0.05f * static_cast<float>(frame));
-    for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
+    for (int k = 0; k < FrameInput::SpectrumSize; ++k) {
         const float wave =
             std::fabs(std::sin(0.3f * static_cast<float>(k) + 0.21f * static_cast<float>(frame)));
-        AudioPlayerProbe::spectrumLeft(audio)[k] = loudness * 0.25f * wave;
-        AudioPlayerProbe::spectrumRight(audio)[k] = loudness * 0.15f * wave;
+        input.left[k] = loudness * 0.25f * wave;
+        input.right[k] = loudness * 0.15f * wave;
     }
+    return input;
 }
 
 using Pixels = std::vector<std::uint32_t>;
@@ -108,7 +108,7 @@ int channelDifference(std::uint32_t a, std::uint32_t b)
 
 class Bench {
 public:
-    explicit Bench(AudioPlayer& player) : audio(player), sphere(&player)
+    Bench()
     {
         std::unique_ptr<Stream> picture(ResourceManager::instance()->open(u"data/cover512.jpg"));
         cover.loadFromStream(picture.get(), 0, 0, 512, 512);
@@ -127,10 +127,10 @@ public:
 
     void frame(bool withSphere)
     {
-        makeUpSpectrum(audio, frames);
-        const double t = 10.0 + 0.018 * frames++;
+        const FrameInput input = madeUpFrame(frames, 10.0 + 0.018 * frames);
+        ++frames;
         if (withSphere)
-            sphere.update(t);
+            sphere.update(input);
         gDevice->BeginScene();
         startState->Apply();
         cover.render();
@@ -147,7 +147,6 @@ public:
     bool ready = false;
 
 private:
-    AudioPlayer& audio;
     BlurSphereVisualiser sphere;
     QuadImage cover;
     gfx::Ref<IDirect3DStateBlock9> startState;
@@ -251,9 +250,7 @@ int main(int argc, char** argv)
     ResourceManager::instance()->mount(pack);
     int status = 0;
     {
-        AudioPlayer audio;
-        AudioPlayerProbe::setChannelPlaying(audio, true);
-        Bench bench(audio);
+        Bench bench;
         if (!bench.ready) {
             std::fprintf(stderr, "bench-blur: the blur sphere was not made (is the pack built?)\n");
             status = 1;

@@ -63,11 +63,20 @@ BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 
 // WM_CLOSE destroys the window; WM_NCLBUTTONDOWN on HTCAPTION drags it with
-// the pointer until the button is released; everything else returns 0.
+// the pointer until the button is released; WM_NCHITTEST answers HTCLIENT;
+// everything else returns 0. WM_NCHITTEST (a point on the screen) is asked
+// when a press may be handed to the desktop's own move: HTCAPTION hands it
+// over, and the window then hears nothing of that press.
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 LONG_PTR GetWindowLongPtrW(HWND window, int index);
 LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
+
+// The window's rectangle on the screen as the system reports it; on
+// Wayland, which gives a client no position, its top left is (0, 0).
+BOOL GetWindowRect(HWND window, RECT* rect);
+// A point on the screen in the window's own coordinates.
+BOOL ScreenToClient(HWND window, POINT* point);
 
 BOOL ShowWindow(HWND window, int command);
 // Raises the window above the others and gives it the keyboard's focus.

@@ -21,6 +21,8 @@ struct HWND__ {
     bool needsPaint = false;
     // The region given by SetWindowRgn, owned by the window; null: no shape.
     HRGN region = nullptr;
+    // Counts the region's changes, for the graphics layer (shape_for_graphics.h).
+    std::atomic<unsigned> shapeSerial{0};
 
     // Visibility, written by the UI thread as X reports it and read by the
     // render thread's visibility test.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/win/dialogs.h"
+#include "support/under_ci.h"
 #include "unit/audio_test_support.h"
 
 using namespace audiotest;
@@ -58,6 +59,8 @@ class DesktopDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (!g_getenv("DISPLAY") && runningUnderCi())
+            FAIL() << "needs an X display, and CI has one";
         if (!g_getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display";
         // The file chooser stores its settings; keep them away from the desktop's.

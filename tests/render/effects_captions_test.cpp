@@ -2,11 +2,9 @@
 // title and the credit lie, that they are drawn inside the boxes measured for
 // them, and that Polish letters keep their marks.
 
-#include "audio/audio_player.h"
 #include "base/device_pointer.h"
 #include "effect_pictures.h"
 #include "effects/captions_effect.h"
-#include "support/audio_player_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -56,10 +54,14 @@ protected:
         DeviceTest::TearDown();
     }
 
-    // Makes a track of the player's table current.
+    // A frame whose current track has this caption record.
     void play(const std::u16string& title, const std::u16string& credit)
     {
-        AudioPlayerProbe::showTrack(audio, TrackInfo{title, credit});
+        shownTitle = title;
+        shownCredit = credit;
+        FrameInput input;
+        input.caption = TrackCaption{shownTitle.c_str(), shownCredit.c_str()};
+        captions.update(input);
     }
 
     Image drawn()
@@ -69,8 +71,8 @@ protected:
         return readBackBuffer();
     }
 
-    AudioPlayer audio;
-    CaptionsEffect captions{&audio};
+    std::u16string shownTitle, shownCredit;
+    CaptionsEffect captions;
 };
 
 } // namespace

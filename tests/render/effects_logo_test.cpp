@@ -39,7 +39,7 @@ protected:
     // The logo at local time t over a black back buffer.
     Image drawnAt(double t)
     {
-        logo.update(t);
+        logo.update({.time = t});
         device_->Clear(0, nullptr, D3DCLEAR_TARGET, Black, 1.0f, 0);
         frame([&] { logo.render(); });
         return readBackBuffer();
@@ -97,8 +97,10 @@ TEST_F(LogoEffectTest, GeometryAndOpacityFollowTheTime)
     double updatedAt = -1;
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "t " << row.t << ", quad " << row.quad);
-        if (row.t != updatedAt)
-            logo.update(updatedAt = row.t);
+        if (row.t != updatedAt) {
+            updatedAt = row.t;
+            logo.update({.time = updatedAt});
+        }
         EXPECT_EQ(logo.currentPhase(), row.phase);
         expectQuad(logo.quad(row.quad), row.corners, row.alpha);
     }
@@ -108,7 +110,7 @@ TEST_F(LogoEffectTest, HoldWithoutConvergeKeepsTheSharpLogoOpaque)
 {
     ASSERT_EQ(logo.create(), S_OK);
     EXPECT_EQ(logo.currentPhase(), 0);
-    logo.update(4.0);
+    logo.update({.time = 4.0});
     EXPECT_EQ(logo.currentPhase(), 2);
     expectQuad(logo.quad(LogoEffect::Sharp), {212, 75, 468, 203}, 255);
 }

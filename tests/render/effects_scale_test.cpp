@@ -4,7 +4,6 @@
 // the 512 x 512 frame within a small tolerance.
 
 #include "archive/resource_manager.h"
-#include "audio/audio_player.h"
 #include "base/system_caps.h"
 #include "effect_pictures.h"
 #include "effects/blur_sphere_visualiser.h"
@@ -12,7 +11,6 @@
 #include "effects/quad_image.h"
 #include "effects/spectrum_strip_effect.h"
 #include "effects/sphere_visualiser.h"
-#include "support/audio_player_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +28,7 @@ protected:
         DeviceTest::SetUp();
         TestPictures::use();
         SystemCaps::instance() = SystemCaps();
-        AudioPlayerProbe::showTrack(audio, TrackInfo{u"Słońce nad Łodzią", u"Kestrava"});
+        input.caption = TrackCaption{u"Słońce nad Łodzią", u"Kestrava"};
     }
 
     void TearDown() override
@@ -42,11 +40,9 @@ protected:
     // A spectrum that changes from frame to frame, the same at every scale.
     void setSpectrum(int frame)
     {
-        for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
-            AudioPlayerProbe::spectrumLeft(audio)[k] =
-                0.02f + 0.3f * std::fabs(std::sin(0.3f * static_cast<float>(k + frame)));
-            AudioPlayerProbe::spectrumRight(audio)[k] =
-                0.02f + 0.2f * std::fabs(std::cos(0.2f * static_cast<float>(k * frame)));
+        for (int k = 0; k < FrameInput::SpectrumSize; ++k) {
+            input.left[k] = 0.02f + 0.3f * std::fabs(std::sin(0.3f * static_cast<float>(k + frame)));
+            input.right[k] = 0.02f + 0.2f * std::fabs(std::cos(0.2f * static_cast<float>(k * frame)));
         }
     }
 
@@ -57,17 +53,18 @@ protected:
         Stream* picture = ResourceManager::instance()->open(u"data/cover512.jpg");
         cover.loadFromStream(picture, 0, 0, 512, 512);
         delete picture;
-        SpectrumStripEffect strip(&audio);
-        CaptionsEffect captions(&audio);
-        SphereVisualiser plain(&audio);
-        BlurSphereVisualiser blur(&audio);
+        SpectrumStripEffect strip;
+        CaptionsEffect captions;
+        SphereVisualiser plain;
+        BlurSphereVisualiser blur;
         Effect* effects[] = {&strip, &captions, &plain, &blur};
         for (Effect* effect : effects)
             EXPECT_EQ(effect->create(), S_OK);
         for (int n = 0; n < 12; ++n) {
             setSpectrum(n);
+            input.time = 0.1 * n;
             for (Effect* effect : effects)
-                effect->update(0.1 * n);
+                effect->update(input);
             frame([&] {
                 cover.render();
                 for (Effect* effect : effects)
@@ -81,7 +78,8 @@ protected:
         return drawn;
     }
 
-    AudioPlayer audio; // never started
+    // Nothing plays: the spheres keep their shape.
+    FrameInput input;
 };
 
 int channel(std::uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }

@@ -2,7 +2,6 @@
 // its trail and the motion blur look, read back from the back buffer and the
 // accumulation, and what a missing or damaged file leaves.
 
-#include "audio/audio_player.h"
 #include "base/system_caps.h"
 #include "effect_pictures.h"
 #include "effects/accumulation_box.h"
@@ -10,7 +9,6 @@
 #include "effects/sphere_visualiser.h"
 #include "platform/gfx/d3d9.h"
 #include "platform/gfx/gfx_ref.h"
-#include "support/audio_player_probe.h"
 #include "support/device_fixture.h"
 #include "support/temp_folder.h"
 
@@ -152,7 +150,6 @@ protected:
         savePpm(testOutputDir() + "/sphere-" + name + ".ppm", image);
     }
 
-    AudioPlayer audio; // never started: nothing plays, the sphere keeps its shape
     TestPictures* files = nullptr;
 };
 
@@ -226,9 +223,9 @@ std::vector<std::pair<int, int>> differences(const Image& a, const Image& b)
 TEST_F(SphereTest, FixedFunctionSphereInTheUpperRight)
 {
     SystemCaps::instance().hardwareVertexProcessing = true;
-    SphereVisualiser sphere(&audio);
+    SphereVisualiser sphere;
     ASSERT_EQ(sphere.create(), S_OK);
-    sphere.update(0.0); // unturned, beside the collapsed first copy
+    sphere.update({.time = 0.0}); // unturned, beside the collapsed first copy
     drawFrame(sphere, Black, true);
     const Image window = readBackBuffer();
 
@@ -249,11 +246,11 @@ TEST_F(SphereTest, FixedFunctionSphereInTheUpperRight)
 // strength, 85, 170 and 255, to what is there times one minus what is there.
 TEST_F(SphereTest, TrailCopiesAddByStrengthAgainstTheDestination)
 {
-    SphereVisualiser sphere(&audio);
+    SphereVisualiser sphere;
     ASSERT_EQ(sphere.trail().size(), 3);
     ASSERT_EQ(sphere.create(), S_OK);
     for (int i = 0; i < 3; ++i)
-        sphere.update(8.0); // a whole turn: unturned, and the collapsed copy gone
+        sphere.update({.time = 8.0}); // a whole turn: unturned, and the collapsed copy gone
     drawFrame(sphere, Black);
     const Image window = readBackBuffer();
 
@@ -276,10 +273,10 @@ TEST_F(SphereTest, TrailCopiesAddByStrengthAgainstTheDestination)
 TEST_F(SphereTest, FixedFunctionSphereWithoutItsPointPicture)
 {
     auto draw = [&] {
-        SphereVisualiser sphere(&audio);
+        SphereVisualiser sphere;
         EXPECT_EQ(sphere.create(), S_OK);
-        sphere.update(0.0);
-        sphere.update(1.0);
+        sphere.update({.time = 0.0});
+        sphere.update({.time = 1.0});
         drawFrame(sphere, Black);
         sphere.destroy();
         return readBackBuffer();
@@ -317,13 +314,13 @@ TEST_F(SphereTest, FixedFunctionSphereWithoutItsPointPicture)
 // nothing; a copy cannot be uploaded anywhere.
 TEST_F(SphereTest, RenderersWithoutTheirObjectsDrawNothing)
 {
-    SphereVisualiser plain(&audio);
-    BlurSphereVisualiser blur(&audio);
+    SphereVisualiser plain;
+    BlurSphereVisualiser blur;
     const SphereCopy copy{};
     EXPECT_EQ(plain.upload(copy), E_FAIL);
     EXPECT_EQ(blur.upload(copy), E_FAIL);
     for (Effect* sphere : {static_cast<Effect*>(&plain), static_cast<Effect*>(&blur)}) {
-        sphere->update(1.0);
+        sphere->update({.time = 1.0});
         drawFrame(*sphere, Black);
         const Extent lit = extentOf(readBackBuffer(), [](std::uint32_t c) { return (c & 0xFFFFFF) != 0; });
         EXPECT_EQ(lit.count, 0);
@@ -356,7 +353,7 @@ TEST_F(SphereTest, BlurSphereWithoutAWorkingEffectFile)
         else
             files->remove(u"fx/mb.fx");
         const LogWatch log;
-        BlurSphereVisualiser sphere(&audio);
+        BlurSphereVisualiser sphere;
         EXPECT_EQ(sphere.create(), E_FAIL);
         const std::vector<std::string> lines = errorsSince(log);
         ASSERT_EQ(lines.size(), c.logged ? 1u : 0u);
@@ -364,7 +361,7 @@ TEST_F(SphereTest, BlurSphereWithoutAWorkingEffectFile)
             EXPECT_NE(lines.back().find(c.logged), std::string::npos) << lines.back();
         }
 
-        sphere.update(0.5);
+        sphere.update({.time = 0.5});
         drawFrame(sphere, Black);
         const Extent lit = extentOf(readBackBuffer(), [](std::uint32_t p) { return (p & 0xFFFFFF) != 0; });
         EXPECT_EQ(lit.count, 0);
@@ -375,7 +372,7 @@ TEST_F(SphereTest, BlurSphereWithoutAWorkingEffectFile)
 TEST_F(SphereTest, BlurSphereInItsSquareOverTheCover)
 {
     constexpr D3DCOLOR Cover = 0xFF406080;
-    BlurSphereVisualiser sphere(&audio);
+    BlurSphereVisualiser sphere;
     ASSERT_EQ(sphere.create(), S_OK);
     // What the accumulation holds before any frame: nothing at all.
     const Image start = readTexture(sphere.accumulation());
@@ -383,7 +380,7 @@ TEST_F(SphereTest, BlurSphereInItsSquareOverTheCover)
     EXPECT_TRUE(
         std::all_of(start.pixels.begin(), start.pixels.end(), [](std::uint32_t c) { return c == 0; }));
 
-    sphere.update(0.0);
+    sphere.update({.time = 0.0});
     drawFrame(sphere, Cover, true);
     const Image window = readBackBuffer();
 
@@ -411,17 +408,17 @@ TEST_F(SphereTest, BlurSphereInItsSquareOverTheCover)
 TEST_F(SphereTest, MovingLinesLeaveAFadingSmear)
 {
     constexpr D3DCOLOR Cover = 0xFF203040;
-    BlurSphereVisualiser sphere(&audio);
+    BlurSphereVisualiser sphere;
     ASSERT_EQ(sphere.create(), S_OK);
     for (int i = 0; i < 7; ++i) {
-        sphere.update(0.0);
+        sphere.update({.time = 0.0});
         drawFrame(sphere, Cover);
     }
     const Image before = readTexture(sphere.accumulation());
 
     std::vector<Image> after, windows;
     for (int frameNumber = 0; frameNumber < 30; ++frameNumber) {
-        sphere.update(2.0);
+        sphere.update({.time = 2.0});
         drawFrame(sphere, Cover);
         after.push_back(readTexture(sphere.accumulation()));
         windows.push_back(readBackBuffer());
@@ -465,10 +462,10 @@ TEST_F(SphereTest, PointsAreNotSmeared)
 {
     constexpr D3DCOLOR Cover = 0xFF202020;
     auto run = [&](Image& window, Image& accumulation) {
-        BlurSphereVisualiser sphere(&audio);
+        BlurSphereVisualiser sphere;
         ASSERT_EQ(sphere.create(), S_OK);
         for (double t : {0.0, 0.0, 0.0, 1.0, 2.0}) {
-            sphere.update(t);
+            sphere.update({.time = t});
             drawFrame(sphere, Cover);
         }
         window = readBackBuffer();
@@ -494,21 +491,22 @@ TEST_F(SphereTest, PointsAreNotSmeared)
 TEST_F(SphereTest, ClippedPassesGiveTheSamePictures)
 {
     constexpr D3DCOLOR Cover = 0xFF304050;
-    BlurSphereVisualiser clipped(&audio), whole(&audio);
+    BlurSphereVisualiser clipped, whole;
     whole.passWholeTarget(true);
     ASSERT_EQ(clipped.create(), S_OK);
     ASSERT_EQ(whole.create(), S_OK);
-    AudioPlayerProbe::setChannelPlaying(audio, true);
+    FrameInput input{.playing = true};
     constexpr int LoudFrames = 20, Frames = LoudFrames + AccumulationBox::RememberedFrames + 10;
     for (int frameNumber = 0; frameNumber < Frames; ++frameNumber) {
-        for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
+        for (int k = 0; k < FrameInput::SpectrumSize; ++k) {
             const float loud = 0.3f + 0.3f * std::sin(0.7f * static_cast<float>(frameNumber + k));
-            AudioPlayerProbe::spectrumLeft(audio)[k] = frameNumber < LoudFrames ? loud : 0.0f;
-            AudioPlayerProbe::spectrumRight(audio)[k] = frameNumber < LoudFrames ? loud / 100.0f : 0.0f;
+            input.left[k] = frameNumber < LoudFrames ? loud : 0.0f;
+            input.right[k] = frameNumber < LoudFrames ? loud / 100.0f : 0.0f;
         }
+        input.time = 0.05 * frameNumber;
         std::vector<Image> pictures;
         for (BlurSphereVisualiser* sphere : {&whole, &clipped}) {
-            sphere->update(0.05 * frameNumber);
+            sphere->update(input);
             drawFrame(*sphere, Cover);
             pictures.push_back(readBackBuffer());
             pictures.push_back(readTexture(sphere->accumulation()));
@@ -516,7 +514,6 @@ TEST_F(SphereTest, ClippedPassesGiveTheSamePictures)
         ASSERT_EQ(pictures[0].pixels, pictures[2].pixels) << "window, frame " << frameNumber;
         ASSERT_EQ(pictures[1].pixels, pictures[3].pixels) << "accumulation, frame " << frameNumber;
     }
-    AudioPlayerProbe::setChannelPlaying(audio, false);
     // The clipped sphere drew last: its passes were clipped to the quiet
     // sphere's box by now.
     RECT last{};

@@ -2,11 +2,9 @@
 // paint leaves in the strip target (read back), the cursor's lap with the
 // fade band and its wrap, and how the strip is shown on the window.
 
-#include "audio/audio_player.h"
 #include "effect_pictures.h"
 #include "effects/spectrum_strip_effect.h"
 #include "effects/timeline.h"
-#include "support/audio_player_probe.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -76,8 +74,9 @@ protected:
     }
 
     TestPictures* pictures = nullptr;
-    AudioPlayer audio;
-    SpectrumStripEffect strip{&audio};
+    // What the frames hand the strip: silence until a test sets a level.
+    FrameInput input;
+    SpectrumStripEffect strip;
 };
 
 } // namespace
@@ -121,17 +120,17 @@ TEST_F(SpectrumStripTest, ColumnTakesThePaletteColourOfEachBinPair)
         int texel;
     };
     const Pair pairs[] = {
-        {AudioPlayerProbe::spectrumLeft(audio), 0, levelOfTexel(200), 31, 200},
-        {AudioPlayerProbe::spectrumLeft(audio), 31, levelOfTexel(100), 0, 100},
-        {AudioPlayerProbe::spectrumRight(audio), 0, levelOfTexel(150), 32, 150},
-        {AudioPlayerProbe::spectrumRight(audio), 31, levelOfTexel(50), 63, 50},
-        {AudioPlayerProbe::spectrumLeft(audio), 5, 0.1f, 26, 206},
-        {AudioPlayerProbe::spectrumRight(audio), 5, 2.0f, 37, 15},
+        {input.left.data(), 0, levelOfTexel(200), 31, 200},
+        {input.left.data(), 31, levelOfTexel(100), 0, 100},
+        {input.right.data(), 0, levelOfTexel(150), 32, 150},
+        {input.right.data(), 31, levelOfTexel(50), 63, 50},
+        {input.left.data(), 5, 0.1f, 26, 206},
+        {input.right.data(), 5, 2.0f, 37, 15},
     };
     for (const Pair& p : pairs)
         setPair(p.spectrum, p.pair, p.level);
 
-    strip.update(0.0);
+    strip.update(input);
     EXPECT_EQ(strip.cursorColumn(), 19.0f);
     const Image painted = readStrip();
     ASSERT_EQ(painted.width, SpectrumStripEffect::Width);
@@ -160,7 +159,7 @@ TEST_F(SpectrumStripTest, SilencePaintsThePalettesFirstTexel)
     palette->UnlockRect(0);
     palette->Release();
 
-    strip.update(0.0);
+    strip.update(input);
     const Image painted = readStrip();
     for (int row = 0; row < SpectrumStripEffect::Height; ++row)
         EXPECT_EQ(painted.at(19, row), quietEnd) << "row " << row;
@@ -174,7 +173,7 @@ TEST_F(SpectrumStripTest, CursorLapsAndTheFadeBandWraps)
     useMarkingPictures();
     Timeline timeline;
     timeline.schedule(&strip, 9.9f, TimeWindow::Never);
-    timeline.update(9.89);
+    timeline.update({.time = 9.89});
     EXPECT_EQ(strip.cursorColumn(), 18.0f);
     EXPECT_EQ(readStrip().at(19, 0), Cleared) << "nothing is painted before 9.9 s";
 
@@ -187,7 +186,8 @@ TEST_F(SpectrumStripTest, CursorLapsAndTheFadeBandWraps)
     double t = 9.9f;
     float previous = 18;
     for (int frame = 1; frame <= 483; ++frame) {
-        timeline.update(t += 0.018);
+        t += 0.018;
+        timeline.update({.time = t});
         const float cursor = strip.cursorColumn();
         ASSERT_EQ(cursor, previous == 499 ? 18 : previous + 1) << "frame " << frame;
         previous = cursor;
@@ -227,7 +227,7 @@ TEST_F(SpectrumStripTest, ShownOverTheWindowAtOpacity224)
 {
     useMarkingPictures();
     ASSERT_EQ(strip.create(), S_OK);
-    strip.update(0.0);
+    strip.update(input);
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, White, 1.0f, 0);
     frame([&] { strip.render(); });
     const Image shown = readBackBuffer();
@@ -267,11 +267,11 @@ TEST_F(SpectrumStripTest, MissingOrDamagedPictureIsLoggedAndLeftOut)
         else
             pictures->remove(c.path);
         LogWatch log;
-        SpectrumStripEffect lacking(&audio);
+        SpectrumStripEffect lacking;
         lacking.create();
         EXPECT_TRUE(log.saw(c.logLine));
         device_->SetTexture(0, bound);
-        lacking.update(0.0);
+        lacking.update(input);
         frame([&] { lacking.render(); });
 
         IDirect3DSurface9* surface = nullptr;
@@ -294,7 +294,7 @@ TEST_F(SpectrumStripTest, BothPicturesDamagedAreAskedForBandFirstAndMadePaletteF
     pictures->damage(u"data/blend.dds");
     pictures->damage(u"data/paleta.png");
     LogWatch log;
-    SpectrumStripEffect lacking(&audio);
+    SpectrumStripEffect lacking;
     lacking.create();
     lacking.destroy();
     EXPECT_THAT(
@@ -329,21 +329,21 @@ TEST_F(SpectrumStripTest, HiddenFramesLeaveTheSamePixelsAsPaintedOnes)
         seed = seed * 1664525u + 1013904223u;
         return static_cast<float>(std::pow(10.0, -6.0 * (seed >> 8) / double(1u << 24)));
     };
-    SpectrumStripEffect painted(&audio);
+    SpectrumStripEffect painted;
     ASSERT_EQ(painted.create(), S_OK);
     std::vector<std::unique_ptr<SpectrumStripEffect>> hidden;
     int lastFrame = 0;
     for (const Case& c : cases) {
-        hidden.push_back(std::make_unique<SpectrumStripEffect>(&audio));
+        hidden.push_back(std::make_unique<SpectrumStripEffect>());
         ASSERT_EQ(hidden.back()->create(), S_OK);
         lastFrame = std::max(lastFrame, c.hideFrom + c.hiddenFrames);
     }
     for (int frame = 0; frame <= lastFrame; ++frame) {
-        for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
-            AudioPlayerProbe::spectrumLeft(audio)[k] = nextLevel();
-            AudioPlayerProbe::spectrumRight(audio)[k] = nextLevel();
+        for (int k = 0; k < FrameInput::SpectrumSize; ++k) {
+            input.left.data()[k] = nextLevel();
+            input.right.data()[k] = nextLevel();
         }
-        painted.update(0.0);
+        painted.update(input);
         for (std::size_t i = 0; i < hidden.size(); ++i) {
             const Case& c = cases[i];
             const int shownAgain = c.hideFrom + c.hiddenFrames;
@@ -353,8 +353,9 @@ TEST_F(SpectrumStripTest, HiddenFramesLeaveTheSamePixelsAsPaintedOnes)
             if (frame == shownAgain) {
                 EXPECT_EQ(shown.recordedColumns(), c.recorded) << "case " << i;
             }
-            shown.setHidden(frame >= c.hideFrom && frame < shownAgain);
-            shown.update(0.0);
+            FrameInput shownInput = input;
+            shownInput.hidden = frame >= c.hideFrom && frame < shownAgain;
+            shown.update(shownInput);
             if (frame < shownAgain)
                 continue;
             EXPECT_EQ(shown.recordedColumns(), 0) << "case " << i;
@@ -511,17 +512,16 @@ TEST_F(SpectrumStripTest, PaintedOnTheProcessorAsTheDevicePaints)
         SCOPED_TRACE(bandPicture == &pack ? "the pack's band" : "a band of every alpha");
         const int loose = bandPicture == &pack ? 20 : 0; // columns compared within one level
         pictures->replace(u"data/blend.dds", *bandPicture);
-        SpectrumStripEffect effect(&audio);
+        SpectrumStripEffect effect;
         ASSERT_EQ(effect.create(), S_OK);
         DevicePaintedStrip reference(device_, palettePicture, *bandPicture);
         for (int frame = 0; frame < 2 * StripBacklog::Lap + 40; ++frame) {
-            for (int k = 0; k < AudioPlayer::SpectrumSize; ++k) {
-                AudioPlayerProbe::spectrumLeft(audio)[k] = nextLevel();
-                AudioPlayerProbe::spectrumRight(audio)[k] = nextLevel();
+            for (int k = 0; k < FrameInput::SpectrumSize; ++k) {
+                input.left.data()[k] = nextLevel();
+                input.right.data()[k] = nextLevel();
             }
-            effect.update(0.0);
-            reference.paint(effect.cursorColumn(), AudioPlayerProbe::spectrumLeft(audio),
-                            AudioPlayerProbe::spectrumRight(audio));
+            effect.update(input);
+            reference.paint(effect.cursorColumn(), input.left.data(), input.right.data());
             if (frame % 7 != 0 && frame < 2 * StripBacklog::Lap)
                 continue; // every seventh frame, then every frame of the last stretch
             const Image got = readStripOf(effect);

@@ -25,7 +25,7 @@ public:
 
     int create() override { return 0; }
     int destroy() override { return 0; }
-    int update(double) override { return 0; }
+    int update(const FrameInput&) override { return 0; }
     int render() override
     {
         take();
@@ -76,7 +76,7 @@ TEST_F(TimelineStateTest, EveryEffectStartsFromTheStartStateWhateverTheOneBefore
     timeline.schedule(&first, 1.0f, TimeWindow::Never);
     timeline.schedule(&second, 1.0f, TimeWindow::Never);
     for (double t : {1.5, 2.0}) {
-        timeline.update(t);
+        timeline.update({.time = t});
         frame([&] { timeline.render(); });
     }
 

@@ -201,7 +201,7 @@ TEST_P(PanelFadeRows, FollowsTheTable)
     for (const FadeStep& step : GetParam().steps) {
         setTime(step.t);
         switch (step.action) {
-        case Update: panel.update(step.t); break;
+        case Update: panel.update({.time = step.t}); break;
         case Show: panel.show(); break;
         case Hide: panel.hide(); break;
         }
@@ -404,7 +404,7 @@ TEST_P(PanelNotifications, DriveTheLed)
         case TrackChange: observer.onPlaybackTrackChange(); break;
         case Frame: // frames until a flicker is surely over
             for (int i = 0; i < 40; ++i, t += 0.018)
-                panel.update(t);
+                panel.update({.time = t});
             break;
         }
     }
@@ -421,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PanelNotifications, ::testing::ValuesIn(notificat
 TEST_F(PanelTest, BeforeCreateNothingIsDrawnOrChanged)
 {
     ControlPanel panel;
-    panel.update(1.0);
+    panel.update({.time = 1.0});
     panel.show();
     panel.onPlaybackPaused();
     const Image image = drawn([&] { panel.render(); });

@@ -2,12 +2,14 @@
 // no other test's window can cover these.
 #include "e2e/harness.h"
 #include "platform/win/gdi_handles.h"
+#include "platform/win/shape_for_graphics.h"
 #include "platform/win/window_handle.h"
 #include "platform/win/backend/backend.h"
 #include "platform/win/window_layer.h"
 #include "platform/win/windows.h"
 #include "resources/resources.h"
 #include "support/region_rectangles.h"
+#include "support/under_ci.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -90,6 +92,8 @@ protected:
     {
         dragOnPress = false;
         window = make(100, 100, 300, 200);
+        if (window == nullptr && runningUnderCi())
+            FAIL() << "no X display under CI";
         if (window == nullptr)
             GTEST_SKIP() << "no X display";
         pumpFor(std::chrono::milliseconds(200));
@@ -382,6 +386,37 @@ TEST_F(RealWindow, AShapeOfManyRectanglesIsSentWhole)
     ASSERT_EQ(SetWindowRgn(cover, outline, TRUE), 1);
     EXPECT_EQ(shapeOf(cover, ShapeBounding), expected);
     EXPECT_EQ(shapeOf(cover, ShapeInput), expected);
+}
+
+// The graphics layer reads the region to set the window's alpha: it sees
+// each change, an empty region as no rectangles, no region as nothing.
+TEST_F(RealWindow, TheGraphicsLayerSeesEachChangeOfTheRegion)
+{
+    const auto boxes = [&] {
+        std::vector<Box> seen;
+        for (const RECT& r : windowShapeRectangles(window).value_or(std::vector<RECT>{}))
+            seen.push_back({r.left, r.top, r.right, r.bottom});
+        return seen;
+    };
+    EXPECT_FALSE(windowShapeRectangles(window).has_value());
+    unsigned serial = windowShapeSerial(window);
+
+    HRGN outline = CreateRectRgn(0, 0, 100, 50);
+    HRGN lower = CreateRectRgn(20, 50, 60, 80);
+    ASSERT_NE(CombineRgn(outline, outline, lower, RGN_OR), ERROR);
+    DeleteObject(lower);
+    ASSERT_EQ(SetWindowRgn(window, outline, FALSE), 1);
+    EXPECT_GT(windowShapeSerial(window), serial);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{0, 0, 100, 50}, {20, 50, 60, 80}}));
+
+    serial = windowShapeSerial(window);
+    ASSERT_EQ(SetWindowRgn(window, CreateRectRgn(0, 0, 0, 0), FALSE), 1);
+    EXPECT_GT(windowShapeSerial(window), serial);
+    ASSERT_TRUE(windowShapeRectangles(window).has_value());
+    EXPECT_TRUE(boxes().empty());
+
+    ASSERT_EQ(SetWindowRgn(window, nullptr, FALSE), 1);
+    EXPECT_FALSE(windowShapeRectangles(window).has_value());
 }
 
 // An error the X server reports is one line to whoever asked for them, and

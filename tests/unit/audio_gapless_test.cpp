@@ -1,7 +1,10 @@
 // The album as one piece: on an album that is one endless sine cut into
-// thirteen one-second tracks, the player's mix is that sine unbroken across
-// every track change, the wrap from 13 to 1 included, while the machine logs
-// and tells exactly what it does when there is a silence between tracks.
+// thirteen one-second tracks, in MP3 from the demo-album tool and in FLAC,
+// Ogg Vorbis and Opus, the player's mix is that sine unbroken across every
+// track change, the wrap from 13 to 1 included, while the machine logs and
+// tells exactly what it does when there is a silence between tracks. The
+// files carry the track table's names, so the player opens them from the
+// working folder; the decoder goes by their first bytes.
 // A command given after a track has ended in the mix but before the update
 // has reported it still acts at once, with no second track sounding.
 
@@ -11,10 +14,12 @@
 #include <vector>
 
 #include "audio_player_fixture.h"
+#include "support/album_copies.h"
 #include "support/demo_album.h"
 #include "support/recording.h"
 
 using namespace audiotest;
+using albumcopy::Format;
 
 namespace {
 
@@ -25,16 +30,34 @@ constexpr int ToneTrackSeconds = 1;
 // between two updates, as it does on a real device.
 constexpr int UpdateFrames = 512;
 
-class PlayerOnToneAlbum : public PlayerOnDemoAlbum {
+struct Encoding {
+    const char* name;
+    Format format;
+    int rate;
+    // Frames a cycle may lie off the first one's phase: none for MP3 and
+    // lossless FLAC; a lossy codec smears the cut a little; a file at
+    // another rate than the mix is resampled, and its phase drifts slowly
+    // over the album.
+    double largestShift;
+};
+
+void PrintTo(const Encoding& encoding, std::ostream* out) { *out << encoding.name; }
+
+class PlayerOnEncodedToneAlbum : public PlayerOnDemoAlbum, public ::testing::WithParamInterface<Encoding> {
 protected:
     fs::path album() override
     {
-        static const fs::path folder = toneAlbum(ToneTrackSeconds, ToneHz);
-        return folder;
+        const Encoding& encoding = GetParam();
+        if (encoding.format == Format::Mp3) {
+            static const fs::path folder = toneAlbum(ToneTrackSeconds, ToneHz);
+            return folder;
+        }
+        return albumcopy::toneAlbum(fs::path(LUMNIKA_BINARY_DIR) / "tone-albums", trackNames(),
+                                    encoding.format, ToneTrackSeconds, ToneHz, encoding.rate);
     }
 };
 
-TEST_F(PlayerOnToneAlbum, PlaysAsOneUnbrokenToneWithEveryLineAndNotificationInItsPlace)
+TEST_P(PlayerOnEncodedToneAlbum, PlaysAsOneUnbrokenToneWithEveryLineAndNotificationInItsPlace)
 {
     player->play();
     std::vector<float> heard;
@@ -61,9 +84,25 @@ TEST_F(PlayerOnToneAlbum, PlaysAsOneUnbrokenToneWithEveryLineAndNotificationInIt
     const ToneFlaws flaws = toneFlaws(heard, TonePeriod);
     EXPECT_GT(flaws.cycles, 13 * ToneHz); // the whole lap and into the next
     EXPECT_LE(flaws.longestQuietRun, 1);
-    EXPECT_LT(flaws.largestShift, 0.05) << "at frame " << flaws.worstCycleFrame;
+    EXPECT_LT(flaws.largestShift, GetParam().largestShift) << "at frame " << flaws.worstCycleFrame;
     EXPECT_GT(flaws.lowestLevel, 0.45);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, PlayerOnEncodedToneAlbum,
+                         ::testing::Values(Encoding{"Mp3", Format::Mp3, MixRate, 0.05},
+                                           Encoding{"Flac", Format::Flac, MixRate, 0.05},
+                                           Encoding{"Vorbis", Format::Vorbis, MixRate, 0.5},
+                                           Encoding{"Opus", Format::Opus, 48000, 100.0}),
+                         [](const ::testing::TestParamInfo<Encoding>& row) { return row.param.name; });
+
+class PlayerOnToneAlbum : public PlayerOnDemoAlbum {
+protected:
+    fs::path album() override
+    {
+        static const fs::path folder = toneAlbum(ToneTrackSeconds, ToneHz);
+        return folder;
+    }
+};
 
 // Track 2's file is gone before track 1 starts, so track 3 is readied in its
 // place: track 2 fails at its turn with the lines of today, and track 3

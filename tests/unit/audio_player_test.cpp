@@ -80,11 +80,8 @@ using Spectrum = PlayerOnDemoAlbum;
 
 TEST_F(Spectrum, FollowsThePlayingOrPausedChannelAndIsZeroWhenStopped)
 {
-    float* left = nullptr;
-    float* right = nullptr;
-    player->getSpectrum(&left, &right);
-    EXPECT_EQ(left, AudioPlayerProbe::spectrumLeft(*player));
-    EXPECT_EQ(right, AudioPlayerProbe::spectrumRight(*player));
+    const float* left = player->leftSpectrum().data();
+    const float* right = player->rightSpectrum().data();
 
     player->play();
     mix(8192);
@@ -106,11 +103,8 @@ TEST_F(Spectrum, FollowsThePlayingOrPausedChannelAndIsZeroWhenStopped)
     EXPECT_TRUE(allZero(left));
     EXPECT_TRUE(allZero(right));
 
-    float* leftAgain = nullptr;
-    float* rightAgain = nullptr;
-    player->getSpectrum(&leftAgain, &rightAgain);
-    EXPECT_EQ(leftAgain, left);
-    EXPECT_EQ(rightAgain, right);
+    EXPECT_EQ(player->leftSpectrum().data(), left);
+    EXPECT_EQ(player->rightSpectrum().data(), right);
 }
 
 // The update runs in every pass of the message loop: once the first capture

@@ -182,7 +182,7 @@ TEST(SphereHistory, SizeFollowsTheMachine)
     for (const Case& c : cases) {
         caps.hardwareVertexProcessing = c.hardwareVertexProcessing;
         caps.processorMHz = c.processorMHz;
-        const SphereVisualiser visualiser(nullptr);
+        const SphereVisualiser visualiser;
         EXPECT_EQ(visualiser.trail().size(), c.size)
             << "hardware " << c.hardwareVertexProcessing << ", " << c.processorMHz << " MHz";
     }
@@ -280,7 +280,7 @@ TEST(VisualiserEffect, MotionBlurWhereThereArePixelAndVertexShaders)
     for (const Case& c : cases) {
         caps.pixelShaderVersion = c.pixelShader;
         caps.vertexShaderVersion = c.vertexShader;
-        const VisualiserEffect visualiser(nullptr);
+        const VisualiserEffect visualiser;
         const bool blur = dynamic_cast<BlurSphereVisualiser*>(visualiser.chosenRenderer()) != nullptr;
         const bool plain = dynamic_cast<SphereVisualiser*>(visualiser.chosenRenderer()) != nullptr;
         EXPECT_EQ(blur, c.blur) << std::hex << c.pixelShader << " " << c.vertexShader;

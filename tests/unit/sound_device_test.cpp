@@ -25,8 +25,9 @@ FMOD_RESULT countEnd(FMOD_CHANNEL*, FMOD_CHANNEL_CALLBACKTYPE, void*, void*)
 }
 
 // Plays a track on a system opened the way the player opens it, calling
-// update every 10 ms like the player's loop until the end is reported.
-void playToTheEnd(const char* driver, const std::string& recording)
+// update every 10 ms like the player's loop until the end is reported;
+// the seconds from the start of play to that report in `took`.
+void playToTheEnd(const char* driver, const std::string& recording, double* took = nullptr)
 {
     setenv("SDL_AUDIODRIVER", driver, 1);
     setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
@@ -39,14 +40,17 @@ void playToTheEnd(const char* driver, const std::string& recording)
         system->createStream(trackPath("04 - Miasto szkla.mp3").c_str(), FMOD_SOFTWARE, nullptr, &sound),
         FMOD_OK);
     FMOD::Channel* channel = nullptr;
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(system->playSound(FMOD_CHANNEL_REUSE, sound, false, &channel), FMOD_OK);
     ASSERT_EQ(channel->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, countEnd, 0), FMOD_OK);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = start + std::chrono::seconds(20);
     while (endsSeen == 0 && std::chrono::steady_clock::now() < deadline) {
         system->update();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (took != nullptr)
+        *took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(endsSeen, 1) << driver;
     EXPECT_EQ(system->close(), FMOD_OK);
     EXPECT_EQ(system->release(), FMOD_OK);
@@ -69,9 +73,15 @@ TEST(SoundDevice, DiskDriverRecordsTheWholeTrack)
     EXPECT_GT(difference / (mix.size() / 2), 1e-3) << "left and right differ";
 }
 
+// The silent driver takes the track's own time: not a mix run as fast as
+// the processor goes, nor one that stalls (the upper bound is generous, for
+// a busy machine).
 TEST(SoundDevice, NoDeviceFallsBackToSilentRealTime)
 {
-    playToTheEnd("no-such-driver", fixtureFolder() + "/unused.raw");
+    double took = 0.0;
+    playToTheEnd("no-such-driver", fixtureFolder() + "/unused.raw", &took);
+    EXPECT_GT(took, 0.9 * kTrackSeconds);
+    EXPECT_LT(took, 3.0 * kTrackSeconds + 2.0);
 }
 
 } // namespace

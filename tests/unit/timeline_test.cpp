@@ -23,9 +23,10 @@ public:
 
     int create() override { return record("create"); }
     int destroy() override { return record("destroy"); }
-    int update(double t) override
+    int update(const FrameInput& frame) override
     {
-        lastLocalTime = t;
+        lastFrame = frame;
+        lastLocalTime = frame.time;
         ++updates;
         return record("update");
     }
@@ -33,6 +34,7 @@ public:
 
     std::string name;
     std::vector<std::string>& log;
+    FrameInput lastFrame;
     double lastLocalTime = -100.0;
     int updates = 0;
 
@@ -47,7 +49,7 @@ private:
 // The frame's two calls, as the window makes them.
 void frame(Timeline& timeline, double t)
 {
-    timeline.update(t);
+    timeline.update({.time = t});
     timeline.render();
 }
 
@@ -157,6 +159,33 @@ TEST(Timeline, ScheduleCreatesAtOnceAndSchedulingOrderIsDrawingOrder)
     // Nothing ever destroys the effects it schedules.
     for (const std::string& call : log)
         EXPECT_EQ(call.find("destroy"), std::string::npos);
+}
+
+// Each effect gets the frame as it came, but for its own time.
+TEST(Timeline, HandsEachEffectTheFrameWithItsOwnTime)
+{
+    std::vector<std::string> log;
+    RecordingEffect early("early", log), late("late", log);
+    Timeline timeline;
+    timeline.schedule(&early, 1.0f, TimeWindow::Never);
+    timeline.schedule(&late, 4.0f, TimeWindow::Never);
+
+    FrameInput frame{.time = 10.0, .hidden = true, .playing = true};
+    frame.left[3] = 0.25f;
+    frame.right[63] = 0.5f;
+    frame.caption = TrackCaption{u"Ślad", u"Kestrava"};
+    timeline.update(frame);
+
+    for (const RecordingEffect* effect : {&early, &late}) {
+        EXPECT_TRUE(effect->lastFrame.hidden);
+        EXPECT_TRUE(effect->lastFrame.playing);
+        EXPECT_EQ(effect->lastFrame.left, frame.left);
+        EXPECT_EQ(effect->lastFrame.right, frame.right);
+        EXPECT_EQ(effect->lastFrame.caption.title, frame.caption.title);
+        EXPECT_EQ(effect->lastFrame.caption.credit, frame.caption.credit);
+    }
+    EXPECT_DOUBLE_EQ(early.lastFrame.time, 9.0);
+    EXPECT_DOUBLE_EQ(late.lastFrame.time, 6.0);
 }
 
 TEST(Timeline, ClockReadsZeroUntilStartedThenCountsSeconds)

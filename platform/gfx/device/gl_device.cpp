@@ -156,6 +156,7 @@ void GlDevice::releaseGl()
 {
     core_->deleteRetired();
     programs_.destroy();
+    windowAlpha_.release();
     glDeleteBuffers(1, &userBuffer_);
     glDeleteBuffers(1, &constants_);
     glDeleteSamplers(1, &sampler_);

@@ -18,6 +18,7 @@
 #include "platform/gfx/device/ref_counted.h"
 #include "platform/gfx/device/render_states.h"
 #include "platform/gfx/device/repeated_draw.h"
+#include "platform/gfx/device/window_alpha.h"
 
 #include <array>
 #include <memory>
@@ -151,6 +152,7 @@ private:
     UINT streamOffset_ = 0, streamStride_ = 0;
     Ref<IndexBuffer> indices_;
     Ref<Texture> backBuffer_;
+    WindowAlpha windowAlpha_;
     Ref<Surface> renderTarget_;
     bool targetChanged_ = true;
 

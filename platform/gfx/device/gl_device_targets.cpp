@@ -71,9 +71,10 @@ HRESULT GlDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND h
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // The window's rows run bottom-up: the blit turns the picture over.
     glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    windowAlpha_.apply(parameters_.hDeviceWindow, width, height);
     SDL_GL_SwapWindow(window);
     recordPresent();
-    states_.markDirty(kDirtyRaster);
+    states_.markDirty(kDirtyBlend | kDirtyRaster);
     return D3D_OK;
 }
 

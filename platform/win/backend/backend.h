@@ -1,8 +1,10 @@
 #pragma once
-// What the backend's files (SDL2, X11 with its shape extension, GTK3) share
+// What the backend's files (SDL2, X11 with its shape extension, Wayland, GTK3) share
 // among themselves. The portable half sees none of it.
 
 #include "platform/win/win_types.h"
+
+#include <vector>
 
 union SDL_Event;
 struct SDL_Surface;
@@ -13,6 +15,33 @@ struct PictureResource;
 // Display (display.cpp) ---------------------------------------------------
 // Starts SDL's video once; false when there is no display.
 bool ensureVideo();
+// SDL's video runs natively on Wayland.
+bool onWayland();
+
+// Alpha channel (alpha_channel.cpp) ----------------------------------------
+// Before SDL's video starts: on X11 with a compositing manager windows get
+// a visual with alpha, and on Wayland SDL lets the compositor blend them.
+void askForAlphaChannel();
+// Before a window is made: where a compositor blends it, its GL
+// configuration has alpha.
+void giveWindowsAlpha();
+
+// Desktop moves (desktop_moves.cpp) ----------------------------------------
+// A press where the window answers WM_NCHITTEST with HTCAPTION is handed to
+// the desktop's move when the desktop runs moves (an X window manager that
+// supports _NET_WM_MOVERESIZE, or Wayland); otherwise it comes to the
+// window as it always has.
+void letDesktopRunMoves(HWND window);
+
+// Placement (window_placement.cpp) -----------------------------------------
+// The window's top left on the screen; (0, 0) on Wayland, which gives a
+// client no position.
+POINT windowOrigin(HWND window);
+
+// Wayland input region (wayland_input_region.cpp) --------------------------
+// Presses reach a Wayland window only inside these rectangles (window
+// pixels); null: everywhere. False when the window is not a Wayland one.
+bool setInputRegion(HWND window, const std::vector<RECT>* rectangles);
 
 // Windows (window_creation.cpp) ---------------------------------------------
 // The live window that SDL knows under this id, or null.

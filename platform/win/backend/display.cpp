@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -32,6 +34,16 @@ private:
     bool set_;
 };
 
+// Wayland is tried only where a compositor may listen: libwayland complains
+// on the terminal when it finds nowhere to look.
+bool waylandMayBeThere()
+{
+    if (std::getenv("WAYLAND_DISPLAY") != nullptr || std::getenv("WAYLAND_SOCKET") != nullptr)
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime != nullptr && std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0");
+}
+
 bool startVideo()
 {
     const EmptyComposeTable noCompose;
@@ -49,11 +61,19 @@ bool ensureVideo()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The layer lives on X11 (shapes, pointer, visibility). Without an X
-    // display there is no screen: SDL's off-screen driver must not stand in.
-    // SDL_VIDEODRIVER in the environment still wins over this.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // The layer lives on X11 (shapes, pointer, visibility), and natively on
+    // Wayland when no X server can be reached. Without either there is no
+    // screen: SDL's off-screen driver must not stand in. SDL_VIDEODRIVER in
+    // the environment still wins over this.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandMayBeThere() ? "x11,wayland" : "x11");
+    askForAlphaChannel();
     return startVideo();
+}
+
+bool onWayland()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "wayland") == 0;
 }
 
 BOOL EnumDisplaySettingsW(LPCWSTR deviceName, DWORD modeNumber, DEVMODEW* mode)

@@ -61,8 +61,9 @@ void followPointer(HWND window, const PointerState& pointer)
 
 void beginCaptionDrag(HWND window)
 {
+    // The layer moves X windows only; a Wayland compositor runs every move.
     PointerState pointer;
-    if (window == nullptr || window->destroyed || !queryPointer(pointer))
+    if (window == nullptr || window->destroyed || xWindowOf(window) == 0 || !queryPointer(pointer))
         return;
     // A press already released is the drag's own only when X sees the
     // button up too; otherwise a new press is under way.

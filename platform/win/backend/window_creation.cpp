@@ -91,9 +91,13 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD style, 
     const std::string title = utf8Of(windowName);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS;
     flags |= (style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    giveWindowsAlpha();
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (sdl == nullptr)
         return nullptr;
+    // The size is fixed: a tiling compositor then floats the window at it.
+    SDL_SetWindowMinimumSize(sdl, width, height);
+    SDL_SetWindowMaximumSize(sdl, width, height);
 
     windows().push_back(std::make_unique<HWND__>());
     HWND window = windows().back().get();
@@ -106,6 +110,7 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD style, 
     SDL_SetWindowData(sdl, "hwnd", window);
     setWindowIcon(sdl, windowClass->record.hIcon);
     watchVisibility(window);
+    letDesktopRunMoves(window);
     callWindowProcedure(window, WM_CREATE, 0, 0);
     return window;
 }
@@ -131,6 +136,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
     case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_NCHITTEST: return HTCLIENT;
     case WM_NCLBUTTONDOWN:
         if (wParam == HTCAPTION)
             beginCaptionDrag(window);

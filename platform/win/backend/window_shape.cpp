@@ -1,6 +1,7 @@
 // A window's region as its X shape: the bounding shape (what is seen) and
 // the input shape (what receives the pointer) both become the region's
-// rectangles.
+// rectangles. On Wayland the region becomes the surface's input region;
+// what is seen there is the graphics layer's alpha.
 #include "platform/win/gdi_handles.h"
 #include "platform/win/region.h"
 #include "platform/win/window.h"
@@ -46,7 +47,7 @@ void sendRectangles(Display* display, unsigned long xWindow, int kind, std::vect
 }
 
 // Null takes the shape away.
-bool applyShape(HWND window, const RegionBands* shape)
+bool applyXShape(HWND window, const RegionBands* shape)
 {
     Display* display = layerDisplay();
     int eventBase = 0, errorBase = 0;
@@ -62,6 +63,17 @@ bool applyShape(HWND window, const RegionBands* shape)
     }
     XFlush(display);
     return true;
+}
+
+// On X the window's shapes, on Wayland its input region.
+bool applyShape(HWND window, const RegionBands* shape)
+{
+    if (applyXShape(window, shape))
+        return true;
+    if (shape == nullptr)
+        return setInputRegion(window, nullptr);
+    const std::vector<RECT> rectangles = shape->rectangles();
+    return setInputRegion(window, &rectangles);
 }
 
 } // namespace
@@ -81,6 +93,7 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw)
     window->region = found;
     if (found != nullptr)
         found->owner = window;
+    ++window->shapeSerial;
     if (redraw)
         window->needsPaint = true;
     return 1;
