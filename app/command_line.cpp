@@ -41,6 +41,23 @@ ScaleRequest takeScaleRequest(std::vector<std::string>& arguments)
     return request;
 }
 
+std::vector<std::string> unknownOptionsOf(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> unknown;
+    for (const std::string& argument : arguments)
+        if (argument != "-d" && argument != "--help" && argument != "--version")
+            unknown.push_back(argument);
+    return unknown;
+}
+
+std::string ignoredOptionsLine(const std::vector<std::string>& unknown)
+{
+    std::string line = "lumnika: ";
+    for (std::size_t i = 0; i < unknown.size(); ++i)
+        line += (i > 0 ? ", \"" : "\"") + unknown[i] + "\"";
+    return line + " ignored; lumnika --help lists the options\n";
+}
+
 bool isVerboseSwitch(const std::string& commandLine) { return commandLine == "-d"; }
 
 const char* informationFor(const std::string& commandLine)

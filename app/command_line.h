@@ -21,6 +21,12 @@ ScaleRequest takeScaleRequest(std::vector<std::string>& arguments);
 // Exactly "-d", byte for byte: the switch that makes the log verbose.
 bool isVerboseSwitch(const std::string& commandLine);
 
+// The arguments that are none of the program's options ("-d", "--help",
+// "--version"; "--scale N" taken out before), in their order.
+std::vector<std::string> unknownOptionsOf(const std::vector<std::string>& arguments);
+// The one line standard error gets for them: they are ignored.
+std::string ignoredOptionsLine(const std::vector<std::string>& unknown);
+
 // What the program prints for "--help" and "--version" (each exactly, as the
 // whole command line), or nothing: every other command line starts the player.
 const char* informationFor(const std::string& commandLine);

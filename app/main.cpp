@@ -1,8 +1,12 @@
 // The entry point: help or version when asked, else the program's resources
-// handed to the window layer, the log level from the command line, the
-// layers' lines sent to the log, one player at the pixel scale asked for,
-// its run, and exit code 0.
+// handed to the window layer, the places of an installed player, the log
+// level from the command line, the layers' lines sent to the log, one player
+// at the pixel scale asked for, its run, and its exit status
+// (app/exit_status.h).
 #include "app/command_line.h"
+#include "app/exit_status.h"
+#include "app/installed_places.h"
+#include "app/media_controls.h"
 #include "base/debug_console.h"
 #include "app/player_shell.h"
 #include "platform/gfx/device/gfx_notes.h"
@@ -16,15 +20,25 @@ int main(int argc, char** argv)
     const ScaleRequest scale = takeScaleRequest(arguments);
     if (scale.malformed) {
         std::fputs("lumnika: --scale takes 1 or 2\n", stderr);
-        return 2;
+        return ExitBadUsage;
     }
     // Without --scale this is the whole command line, as it always was.
     const std::string commandLine = commandLineOf(arguments);
     if (const char* information = informationFor(commandLine)) {
         std::fputs(information, stdout);
-        return 0;
+        return ExitNormal;
+    }
+    if (const std::vector<std::string> unknown = unknownOptionsOf(arguments); !unknown.empty())
+        std::fputs(ignoredOptionsLine(unknown).c_str(), stderr);
+    // Before anything of its own is made: a second player ends here.
+    if (MediaControls::bringRunningPlayerForward()) {
+        std::fputs("lumnika: already playing on this desktop; its window comes forward\n", stderr);
+        return ExitNormal;
     }
     useProgramResources(&programResources);
+    decideInstalledPlaces(findInstalledPlaces(runningProgram()));
+    if (const InstalledPlaces& places = installedPlaces(); !places.logFile.empty())
+        DebugConsole::instance().setFile(places.logFile.string(), places.logNote);
     const bool verbose = isVerboseSwitch(commandLine);
     DebugConsole::instance().setLevel(verbose ? DebugConsole::LevelInfo : DebugConsole::LevelError);
     reportLayerErrorsTo([](const char* line) { DebugConsole::instance().error("Window: %s", line); });

@@ -1,7 +1,12 @@
 #include "app/media_controls.h"
 
+#include "app/cover_picture.h"
 #include "audio/track_table.h"
+#include "audio/track_titles.h"
 #include "base/debug_console.h"
+#include "platform/media/running_player.h"
+
+#include <cmath>
 
 namespace {
 
@@ -21,7 +26,8 @@ MediaPlaybackStatus statusOf(AudioPlayer::State state)
 
 } // namespace
 
-std::unique_ptr<MediaControls> MediaControls::start(HWND window, AudioPlayer& audio)
+std::unique_ptr<MediaControls> MediaControls::start(HWND window, AudioPlayer& audio,
+                                                    const std::filesystem::path& cover)
 {
     std::string reason;
     std::unique_ptr<MediaBus> bus = MediaBus::connect(window, Identity, &reason);
@@ -32,11 +38,15 @@ std::unique_ptr<MediaControls> MediaControls::start(HWND window, AudioPlayer& au
     }
     DebugConsole::instance().info("MediaControls: on the session bus, asking for the name %s",
                                   bus->busName().c_str());
-    return std::unique_ptr<MediaControls>(new MediaControls(audio, std::move(bus)));
+    // Made only for a desktop that will show it.
+    return std::unique_ptr<MediaControls>(new MediaControls(audio, std::move(bus), coverPictureAt(cover)));
 }
 
-MediaControls::MediaControls(AudioPlayer& followed, std::unique_ptr<MediaBus> mediaBus)
-    : audio(followed), bus(std::move(mediaBus))
+bool MediaControls::bringRunningPlayerForward() { return ::bringRunningPlayerForward(Identity); }
+
+MediaControls::MediaControls(AudioPlayer& followed, std::unique_ptr<MediaBus> mediaBus,
+                             std::filesystem::path coverPicture)
+    : audio(followed), bus(std::move(mediaBus)), cover(std::move(coverPicture))
 {
     bus->setStatus(statusOf(audio.state()));
     onCurrentTrackChanged();
@@ -57,11 +67,18 @@ void MediaControls::onCurrentTrackChanged()
     const TrackRow& row = trackTable[audio.currentTrack()];
     MediaTrack track;
     track.number = audio.currentTrack() + 1;
-    track.title = plainTitleOf(row);
+    track.title = titleWithLettersOf(row);
     track.artist = Artist;
     track.album = Album;
     track.lengthMicroseconds = static_cast<std::int64_t>(audio.currentTrackLength()) * 1000;
+    track.artFile = cover.string();
     bus->setTrack(track);
 }
 
-void MediaControls::onVolumeChanged() { bus->setVolume(audio.volume()); }
+// The player keeps its volume as a float; the desktop is shown the level
+// as set, to the millionth it sets it in, not the float's binary tail.
+void MediaControls::onVolumeChanged()
+{
+    constexpr double Steps = static_cast<double>(kMediaVolumeScale);
+    bus->setVolume(std::round(static_cast<double>(audio.volume()) * Steps) / Steps);
+}

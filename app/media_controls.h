@@ -8,13 +8,21 @@
 #include "audio/playback_observer.h"
 #include "platform/media/media_bus.h"
 
+#include <filesystem>
 #include <memory>
 
 class MediaControls final : public PlaybackObserver {
 public:
-    // Puts the player on the session bus and follows `audio` from now on.
+    // Puts the player on the session bus and follows `audio` from now on;
+    // `cover` is where the cover picture shown with every track is kept
+    // (app/cover_picture.h; empty: none).
     // Without a session bus: one info line, and null.
-    static std::unique_ptr<MediaControls> start(HWND window, AudioPlayer& audio);
+    static std::unique_ptr<MediaControls> start(HWND window, AudioPlayer& audio,
+                                                const std::filesystem::path& cover = {});
+    // Whether another player already plays on this desktop session; it has
+    // then been asked to come forward.
+    static bool bringRunningPlayerForward();
+
     ~MediaControls();
     MediaControls(const MediaControls&) = delete;
     MediaControls& operator=(const MediaControls&) = delete;
@@ -27,8 +35,9 @@ public:
     void onVolumeChanged() override;
 
 private:
-    MediaControls(AudioPlayer& audio, std::unique_ptr<MediaBus> bus);
+    MediaControls(AudioPlayer& audio, std::unique_ptr<MediaBus> bus, std::filesystem::path cover);
 
     AudioPlayer& audio;
     std::unique_ptr<MediaBus> bus;
+    std::filesystem::path cover;
 };

@@ -70,6 +70,7 @@ std::optional<LRESULT> PlayerInput::handle(UINT message, WPARAM wParam, LPARAM l
     case WM_APPCOMMAND:
     case WM_MOUSEWHEEL:
     case kMediaSetVolumeMessage: return onCommandMessage(message, wParam, lParam);
+    case kMediaRaiseMessage: SetForegroundWindow(window); return 0; // the desktop asks it forward
     default: return std::nullopt;
     }
     return DefWindowProcW(window, message, wParam, lParam);

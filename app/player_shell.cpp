@@ -1,6 +1,8 @@
 #include "app/player_shell.h"
 
 #include "app/display_scale.h"
+#include "app/exit_status.h"
+#include "app/installed_places.h"
 #include "app/picture_read_ahead.h"
 #include "app/render_turns.h"
 #include "app/window_outline.h"
@@ -9,6 +11,7 @@
 #include "base/debug_console.h"
 #include "base/render_mutex.h"
 #include "base/system_caps.h"
+#include "base/text_encoding.h"
 #include "effects/timeline.h"
 #include "platform/win/desktop_scale.h"
 #include "resources/resource_ids.h"
@@ -22,7 +25,6 @@ namespace {
 constexpr const char16_t* WindowClassName = u"Kestrava";
 constexpr int WindowWidth = 512;
 constexpr int WindowHeight = 512;
-constexpr const char16_t* PackFileName = u"lumnika.pak";
 
 } // namespace
 
@@ -42,22 +44,23 @@ PlayerShell::WindowClass::~WindowClass() { UnregisterClassW(WindowClassName, des
 int PlayerShell::run()
 {
     if (FAILED(initialize()))
-        return 0;
+        return audio.albumDeclined() ? ExitNormal : ExitFailed;
     renderThread.allowFrames();
     ShowWindow(hwnd, SW_SHOWDEFAULT);
     UpdateWindow(hwnd);
     runMessageLoop(LoadAcceleratorsW(windowClass.description.hInstance, MAKEINTRESOURCEW(IDR_ACCELERATORS)));
-    return 0;
+    return ExitNormal;
 }
 
 HRESULT PlayerShell::initialize()
 {
     createMainWindow();
 
-    // Every picture and the effect file come from the pack in the current
-    // folder; without it every resource is simply absent.
+    // Every picture and the effect file come from the pack found at start
+    // (app/installed_places.h); without it every resource is simply absent.
+    const std::u16string packFile = utf8ToUtf16(installedPlaces().pack.string());
     auto* pack = new PackArchive;
-    pack->mountFile(PackFileName);
+    pack->mountFile(packFile.c_str());
     ResourceManager::instance()->mount(pack);
 
     if (hwnd == nullptr) {
@@ -72,7 +75,7 @@ HRESULT PlayerShell::initialize()
     // The probe mostly waits: the album's files are read and the pack's
     // pictures decoded meanwhile.
     audio.prefetchTracks();
-    decodePackPicturesAhead(PackFileName);
+    decodePackPicturesAhead(packFile.c_str());
     SystemCaps::instance().probe();
     DebugConsole::instance().info("Window: drawn at scale %d (%s)", pixelScale, scaleReason.c_str());
 
@@ -149,7 +152,7 @@ void PlayerShell::createScene()
     input.loadCursors();
     scene.create();
     input.setPanel(scene.controlPanel());
-    mediaControls = MediaControls::start(hwnd, audio);
+    mediaControls = MediaControls::start(hwnd, audio, installedPlaces().coverPicture);
     createOutline();
 }
 

@@ -73,12 +73,14 @@ HRESULT AudioPlayer::openTracks(HWND owner)
     for (int track = 0; track < TrackCount; ++track) {
         const TrackRow& row = trackTable[track];
         std::string path;
-        if (!locator->locate(track, path))
+        if (!locator->locate(track, path)) {
+            declined = true;
             return E_FAIL;
+        }
         FMOD::Sound* sound = nullptr;
         FMOD_RESULT result = system->createStream(path.c_str(), FMOD_SOFTWARE, nullptr, &sound);
         if (result != FMOD_OK) {
-            DebugConsole::instance().error("Playback: %s - %s", row.fileName, FMOD_ErrorString(result));
+            DebugConsole::instance().error("Playback: %s - %s\n", row.fileName, FMOD_ErrorString(result));
             sayTrackCannotPlay(row.fileName, FMOD_ErrorString(result));
             return E_FAIL;
         }
@@ -147,7 +149,7 @@ bool AudioPlayer::startCurrentTrack()
 
     FMOD_RESULT result = system->playSound(FMOD_CHANNEL_REUSE, sound, false, &channel);
     if (result != FMOD_OK) {
-        DebugConsole::instance().error("Playback: idx = %d, %s", current, FMOD_ErrorString(result));
+        DebugConsole::instance().error("Playback: idx = %d, %s\n", current, FMOD_ErrorString(result));
         return false;
     }
     channel->setUserData(machine.get());

@@ -37,6 +37,10 @@ public:
     // the user, over `owner`, where they are if need be) and leaves the
     // machine in Stopped on track 1. S_OK, or E_FAIL with nothing playing.
     HRESULT init(HWND owner);
+    // Whether init failed because the listener declined to say where the
+    // album is (Cancel in the warning box, a closed file dialog): an end the
+    // listener chose, not a failure.
+    bool albumDeclined() const { return declined; }
     // Has the tracks that init will find without asking checked on a thread
     // of the audio system while the caller waits for something else; init
     // then opens them without reading them again. Changes nothing else.
@@ -126,6 +130,7 @@ private:
     float masterVolume = 1.0f;
     // Made by prefetchTracks, so that init does not search again.
     std::unique_ptr<TrackLocator> locator;
+    bool declined = false;
     std::vector<PlaybackObserver*> observers;
     // The channel readied to follow the current track's, or null; it may be
     // stale once its leader was stopped.

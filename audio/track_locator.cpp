@@ -1,6 +1,7 @@
 #include "audio/track_locator.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -10,6 +11,7 @@
 #include "audio/album_folder_memory.h"
 #include "audio/album_search.h"
 #include "audio/music_folder.h"
+#include "audio/track_matching.h"
 
 namespace {
 
@@ -52,6 +54,36 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+bool holdsAudioFile(const std::string& folder)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error))
+        if (isAudioFileName(entry->path().filename().string()))
+            return true;
+    return false;
+}
+
+bool isFolder(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+// Where the file dialog opens: the working folder when it holds music,
+// else the desktop's music folder, else home (a player started from the
+// desktop's menu runs in its own data folder, where no music is).
+std::string chooserStartFolder()
+{
+    const std::string working = workingDirectory();
+    if (working.empty() || holdsAudioFile(working))
+        return working;
+    if (const std::string music = desktopMusicFolder(); isFolder(music))
+        return music;
+    const char* home = std::getenv("HOME");
+    return home != nullptr && isFolder(home) ? std::string(home) : working;
+}
+
 // One filter pair, the way the dialog takes it: description, NUL, patterns,
 // NUL, and the string's own NUL closing the list.
 std::string filterPair(const std::string& description)
@@ -65,7 +97,6 @@ TrackLocator::TrackLocator(Dialogs& dialogsToAsk, HWND ownerWindow)
     : dialogs(dialogsToAsk), owner(ownerWindow), source(chooseSource())
 {
     request.owner = owner;
-    request.initialDir = workingDirectory();
     if (source == Source::Search)
         search();
 }
@@ -133,6 +164,8 @@ bool TrackLocator::ask(int track)
 {
     if (!warned && !dialogs.askRetry(owner, NotFoundText, NotFoundCaption))
         return false;
+    if (!warned)
+        request.initialDir = chooserStartFolder();
     warned = true;
     const bool askForTheAlbum =
         std::all_of(found.begin(), found.end(), [](const std::string& path) { return path.empty(); });

@@ -32,12 +32,28 @@ const char* prefixOf(int level)
     }
 }
 
+// Line ends that close the format itself are the message's own (a line
+// followed by an empty one); they are written as they are.
+std::size_t ownLineEnds(const char* format)
+{
+    std::size_t count = 0;
+    for (std::size_t end = std::strlen(format); end > count && format[end - count - 1] == '\n';)
+        ++count;
+    return count;
+}
+
 // A control character in a message (a newline in a folder's name, say)
 // would break its line or the terminal showing the log: it is written as an
-// escape, "\n", "\t", "\r" or "\xHH". Everything else stays as it is.
-void writeEscaped(std::ostream& out, const char* message)
+// escape, "\n", "\t", "\r" or "\xHH". Everything else stays as it is, and
+// so do the format's own line ends at the message's end.
+void writeEscaped(std::ostream& out, const char* message, std::size_t keptLineEnds)
 {
-    for (const char* c = message; *c; ++c) {
+    std::size_t length = std::strlen(message);
+    std::size_t kept = 0;
+    while (kept < keptLineEnds && kept < length && message[length - kept - 1] == '\n')
+        ++kept;
+    length -= kept;
+    for (const char* c = message; c != message + length; ++c) {
         const auto byte = static_cast<unsigned char>(*c);
         if (byte >= 0x20 && byte != 0x7f) {
             out << *c;
@@ -54,6 +70,7 @@ void writeEscaped(std::ostream& out, const char* message)
         }
         }
     }
+    out << std::string(kept, '\n');
 }
 
 } // namespace
@@ -67,6 +84,12 @@ DebugConsole& DebugConsole::instance()
 DebugConsole::DebugConsole(std::string logFileName) : fileName(std::move(logFileName)) {}
 
 void DebugConsole::setLevel(int threshold) { level = threshold; }
+
+void DebugConsole::setFile(std::string logFileName, std::string note)
+{
+    fileName = std::move(logFileName);
+    noteOnOpen = std::move(note);
+}
 
 #define DEBUG_CONSOLE_FORWARD(levelValue)                                                                    \
     va_list arguments;                                                                                       \
@@ -101,7 +124,7 @@ void DebugConsole::write(int lineLevel, const char* format, va_list arguments)
     if (!headerWritten)
         writeHeader();
     file << prefixOf(lineLevel);
-    writeEscaped(file, message.data());
+    writeEscaped(file, message.data(), ownLineEnds(format));
     file << '\n';
     file.flush();
 }
@@ -128,9 +151,15 @@ bool DebugConsole::openLogFile()
                      fileName.c_str());
         return false;
     }
+    // A log placed in the state folder is the first thing that needs it.
+    if (!stateFolder().empty() && std::filesystem::path(fileName).parent_path() == stateFolder())
+        makeStateFolder();
     file.open(fileName, std::ios::out | std::ios::trunc);
-    if (file.is_open())
+    if (file.is_open()) {
+        if (!noteOnOpen.empty())
+            std::fprintf(stderr, "lumnika: %s\n", noteOnOpen.c_str());
         return true;
+    }
     const int error = errno;
     // An installed player's folder is read-only: its log goes to the user's
     // state folder, under the same name.

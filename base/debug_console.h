@@ -21,6 +21,9 @@ public:
     static DebugConsole& instance();
 
     void setLevel(int threshold);
+    // Where the log goes, set once by the entry point before the first line;
+    // `note`, when given, is said on standard error as the file is made.
+    void setFile(std::string logFileName, std::string note = {});
 
     void info(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -49,6 +52,7 @@ private:
     bool openLogFile();
 
     std::string fileName;
+    std::string noteOnOpen;
     std::ofstream file;
     bool headerWritten = false;
     int level = LevelError;

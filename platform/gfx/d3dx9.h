@@ -84,3 +84,12 @@ D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV, co
 // D3DERR_INVALIDCALL.
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, const void* pSrcData, UINT SrcDataSize,
                                           IDirect3DTexture9** ppTexture);
+
+enum D3DXIMAGE_FILEFORMAT { D3DXIFF_BMP = 0, D3DXIFF_JPG = 1, D3DXIFF_TGA = 2, D3DXIFF_PNG = 3 };
+
+// The first level of a texture that can be locked, written to a file (the
+// path's bytes as they are). Only PNG is written here, with the texture's
+// alpha; other formats give D3DERR_INVALIDCALL, a file that cannot be
+// written E_FAIL. The palette is not used.
+HRESULT D3DXSaveTextureToFileA(const char* pDestFile, D3DXIMAGE_FILEFORMAT DestFormat,
+                               IDirect3DBaseTexture9* pSrcTexture, const void* pSrcPalette);

@@ -2,37 +2,13 @@
 // announcements of what changed.
 #include "platform/media/media_bus.h"
 #include "platform/media/mpris_objects.h"
+#include "platform/media/session_bus.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
-
-constexpr const char* kNamePrefix = "org.mpris.MediaPlayer2.";
-
-// Whether a session bus has been announced: its address in the environment,
-// or the user's bus socket. Otherwise GLib would try to start one.
-bool sessionBusAnnounced()
-{
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr && address[0] != '\0')
-        return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || runtime[0] != '/')
-        return false;
-    struct stat info;
-    return ::stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
-}
-
-std::string takeMessage(GError* error)
-{
-    std::string message = error != nullptr ? error->message : "unknown failure";
-    g_clear_error(&error);
-    return message;
-}
 
 // Takes the (floating) value.
 void emitChanged(const MediaBus::State& state, const char* property, GVariant* value)
@@ -132,18 +108,9 @@ std::unique_ptr<MediaBus> MediaBus::connect(HWND window, const MediaPlayerIdenti
         *error = "\"" + state->busName + "\" is not a bus name";
         return nullptr;
     }
-    if (!sessionBusAnnounced()) {
-        *error = "none is announced";
+    state->connection = connectToSessionBus(error);
+    if (state->connection == nullptr)
         return nullptr;
-    }
-    GError* failure = nullptr;
-    state->connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &failure);
-    if (state->connection == nullptr) {
-        *error = takeMessage(failure);
-        return nullptr;
-    }
-    // The bus going away must not end the player.
-    g_dbus_connection_set_exit_on_close(state->connection, FALSE);
     if (!registerObjects(*state, error)) {
         release(*state);
         return nullptr;

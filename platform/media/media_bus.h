@@ -10,6 +10,7 @@
 //       _NEXTTRACK, _PREVIOUSTRACK (device FAPPCOMMAND_OEM)
 //   Quit                 WM_APPCOMMAND with APPCOMMAND_CLOSE
 //   setting Volume       kMediaSetVolumeMessage, the level in wParam
+//   Raise                kMediaRaiseMessage
 // What the desktop is shown comes from the player through the setters below;
 // each change is announced with PropertiesChanged.
 //
@@ -27,6 +28,8 @@
 // wParam: the volume asked for, in millionths (0 to kMediaVolumeScale).
 constexpr UINT kMediaSetVolumeMessage = WM_APP + 1;
 constexpr WPARAM kMediaVolumeScale = 1000000;
+// The window is to come forward (raised and focused).
+constexpr UINT kMediaRaiseMessage = WM_APP + 2;
 
 struct MediaPlayerIdentity {
     std::string name;         // letters and digits: the bus name's last part
@@ -42,6 +45,7 @@ struct MediaTrack {
     std::string artist;
     std::string album;
     std::int64_t lengthMicroseconds = 0; // 0: not known
+    std::string artFile;                 // a picture of the cover; empty: none
 };
 
 class MediaBus {

@@ -92,9 +92,11 @@ std::int64_t positionOf(const MediaBus::State& state)
 void callRoot(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
               GDBusMethodInvocation* invocation, gpointer data)
 {
+    const MediaBus::State& state = stateOf(data);
     if (g_strcmp0(method, "Quit") == 0)
-        postAppCommand(stateOf(data), APPCOMMAND_CLOSE);
-    // Raise: the player cannot be raised (CanRaise is false); nothing to do.
+        postAppCommand(state, APPCOMMAND_CLOSE);
+    else if (g_strcmp0(method, "Raise") == 0)
+        PostMessageW(state.window, kMediaRaiseMessage, 0, 0);
     g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
@@ -103,9 +105,9 @@ GVariant* rootProperty(GDBusConnection*, const gchar*, const gchar*, const gchar
 {
     const MediaBus::State& state = stateOf(data);
     const std::string property = name;
-    if (property == "CanQuit")
+    if (property == "CanQuit" || property == "CanRaise")
         return g_variant_new_boolean(TRUE);
-    if (property == "CanRaise" || property == "HasTrackList")
+    if (property == "HasTrackList")
         return g_variant_new_boolean(FALSE);
     if (property == "Identity")
         return text(state.identity.identity);
@@ -229,6 +231,12 @@ GVariant* metadataValue(const MediaBus::State& state)
     if (track.lengthMicroseconds > 0)
         g_variant_builder_add(&entries, "{sv}", "mpris:length",
                               g_variant_new_int64(track.lengthMicroseconds));
+    if (!track.artFile.empty()) {
+        if (gchar* uri = g_filename_to_uri(track.artFile.c_str(), nullptr, nullptr)) {
+            g_variant_builder_add(&entries, "{sv}", "mpris:artUrl", g_variant_new_string(uri));
+            g_free(uri);
+        }
+    }
     g_variant_builder_add(&entries, "{sv}", "xesam:title", text(track.title));
     GVariant* artist = text(track.artist);
     g_variant_builder_add(&entries, "{sv}", "xesam:artist",

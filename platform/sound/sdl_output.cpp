@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/sound/alsa_complaints.h"
 #include "platform/sound/sound_log.h"
 
 namespace sound {
@@ -38,7 +37,6 @@ bool SdlOutput::start(MixSource* source)
     driver_ = device_ != 0 && driver ? driver : "silent";
     if (device_ != 0)
         SDL_PauseAudioDevice(device_, 0);
-    dropAlsaComplaints(); // the tries that follow are silent
     watcher_ = std::thread(&SdlOutput::watch, this);
     return true;
 }
@@ -112,7 +110,6 @@ bool SdlOutput::reopen()
     SDL_AudioQuit();
     if (SDL_AudioInit(nullptr) != 0)
         return false;
-    dropAlsaComplaints();
     return openDevice(0);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/sound/sound_system.h"
+#include "platform/sound/alsa_errors.h"
 
 #include <algorithm>
 
@@ -28,6 +29,7 @@ FMOD_RESULT SoundSystem::start(int maxChannels, std::unique_ptr<AudioOutput> out
     if (maxChannels < 1 || maxChannels > kMaxChannels || !output)
         return FMOD_ERR_INVALID_PARAM;
     mixer_ = std::make_unique<Mixer>(maxChannels);
+    keepAlsaErrorsOffTheTerminal();
     if (!output->start(mixer_.get())) {
         mixer_.reset();
         return FMOD_ERR_OUTPUT_INIT;

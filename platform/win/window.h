@@ -79,6 +79,8 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL ScreenToClient(HWND window, POINT* point);
 
 BOOL ShowWindow(HWND window, int command);
+// Raises the window above the others and gives it the keyboard's focus.
+BOOL SetForegroundWindow(HWND window);
 BOOL UpdateWindow(HWND window);
 BOOL ValidateRect(HWND window, const RECT* rect);
 

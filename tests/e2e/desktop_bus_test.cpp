@@ -100,7 +100,7 @@ TEST_F(PlayerOnTheBus, TellsWhatItIsAndWhatItCanDo)
     start();
     const std::string root = bus.call("org.freedesktop.DBus.Properties.GetAll", "org.mpris.MediaPlayer2");
     for (const char* entry : {"'Identity': <'Lumnika'>", "'DesktopEntry': <'" LUMNIKA_APP_ID "'>",
-                              "'CanQuit': <true>", "'CanRaise': <false>", "'HasTrackList': <false>"})
+                              "'CanQuit': <true>", "'CanRaise': <true>", "'HasTrackList': <false>"})
         EXPECT_NE(root.find(entry), std::string::npos) << entry << " in " << root;
     const std::string playerProperties =
         bus.call("org.freedesktop.DBus.Properties.GetAll", "org.mpris.MediaPlayer2.Player");
@@ -108,7 +108,7 @@ TEST_F(PlayerOnTheBus, TellsWhatItIsAndWhatItCanDo)
          {"'LoopStatus': <'Playlist'>", "'Volume': <1.0>", "'CanGoNext': <true>", "'CanGoPrevious': <true>",
           "'CanPlay': <true>", "'CanPause': <true>", "'CanControl': <true>", "'CanSeek': <false>"})
         EXPECT_NE(playerProperties.find(entry), std::string::npos) << entry << " in " << playerProperties;
-    expectTrack(metadata(), 1, "Slad", 10);
+    expectTrack(metadata(), 1, "Ślad", 10);
     quitWithEscape();
 }
 
@@ -121,12 +121,12 @@ TEST_F(PlayerOnTheBus, MetadataAndStatusFollowATrackEndAndANextWhileStopped)
     ASSERT_TRUE(player->waitForLogLine("Playback: Stream End Callback"));
     bus.call("org.mpris.MediaPlayer2.Player.Stop");
     ASSERT_TRUE(player->waitForLogLine("Playback: entered Stopped"));
-    expectTrack(metadata(), 2, "Dym, nad rzeka", 2);
+    expectTrack(metadata(), 2, "Dym, nad rzeką", 2);
     EXPECT_EQ(e2e::trimmed(status()), "(<'Stopped'>,)");
 
     bus.call("org.mpris.MediaPlayer2.Player.Next");
     ASSERT_TRUE(player->waitForLogLine("Playback: [Stopped] EventNext"));
-    expectTrack(metadata(), 3, "Kreg", 2);
+    expectTrack(metadata(), 3, "Kręg", 2);
     EXPECT_EQ(e2e::trimmed(status()), "(<'Stopped'>,)");
 
     std::this_thread::sleep_for(300ms);
@@ -161,6 +161,12 @@ TEST_F(PlayerOnTheBus, VolumeSetFromTheBusIsWhatIsHeard)
     std::this_thread::sleep_for(1500ms);
     EXPECT_GT(lastHalfSecondLevel(player->workDir() / "audio.raw"), 0.005);
     EXPECT_EQ(e2e::trimmed(bus.playerProperty("Volume")), "(<0.5>,)");
+    // A level a float cannot hold exactly reads back as it was set, not as
+    // the float nearest to it.
+    setVolume("0.56");
+    std::this_thread::sleep_for(500ms);
+    const std::string volume = bus.playerProperty("Volume");
+    EXPECT_EQ(std::strtod(volume.c_str() + volume.find('<') + 1, nullptr), 0.56) << volume;
     quitWithEscape();
 }
 
@@ -174,28 +180,31 @@ TEST_F(PlayerOnTheBus, QuitEndsThePlayerAsEscapeDoes)
     EXPECT_EQ(bus.names().find(e2e::PlayerBusName), std::string::npos);
 }
 
-// A second player on the same bus takes a name of its own; the bus going
-// away ends neither.
-TEST_F(PlayerOnTheBus, ASecondPlayerGetsAnInstanceNameAndBothOutliveTheBus)
+// One player at a time: a second start finds the first on the bus, asks it
+// to come forward, says so and ends at once; the first plays on, and
+// outlives the bus.
+TEST_F(PlayerOnTheBus, ASecondStartBringsTheFirstForwardAndEnds)
 {
     start();
+    const std::string window = display.findWindow("^Kestrava$");
+    // The focus elsewhere, as when the listener works in another window.
+    const std::string root = e2e::trimmed(display.run("xdotool search --maxdepth 0 --name ''"));
+    display.xdotool("windowfocus " + root);
+    ASSERT_NE(e2e::trimmed(display.xdotool("getwindowfocus")), window) << "focused before it was asked";
     e2e::Player second({.arguments = {"-d"},
                         .display = &display,
                         .environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}}});
     second.start();
-    ASSERT_TRUE(second.waitForLogLine("Playback: entered Playing")) << second.output();
-    const std::string instance =
-        std::string(e2e::PlayerBusName) + ".instance" + std::to_string(second.processId());
-    EXPECT_TRUE(bus.waitForName(instance, 10)) << bus.names();
-    EXPECT_EQ(e2e::trimmed(bus.call("org.mpris.MediaPlayer2.Player.Pause", "", instance)), "()");
-    EXPECT_TRUE(second.waitForLogLine("Playback: entered Paused"));
+    EXPECT_EQ(second.waitForExit(5s), 0) << second.output();
+    EXPECT_EQ(second.ownOutput(), "lumnika: already playing on this desktop; its window comes forward\n");
+    EXPECT_FALSE(std::filesystem::exists(second.logPath())) << "the second start wrote a log";
+    EXPECT_EQ(display.xdotool("search --name '^Kestrava$'"), window + "\n") << "more than one window";
+    EXPECT_EQ(e2e::trimmed(display.xdotool("getwindowfocus")), window) << "the first did not come forward";
+    EXPECT_EQ(e2e::trimmed(status()), "(<'Playing'>,)");
 
     bus.end();
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(player->running());
-    EXPECT_TRUE(second.running());
-    second.sendSignal(SIGTERM);
-    EXPECT_EQ(second.waitForExit(), 0) << second.output();
     quitWithEscape();
 }
 

@@ -337,6 +337,7 @@ void Player::start()
     set.emplace("XDG_CONFIG_HOME", (folder / "config").string());
     set.emplace("HOME", (folder / "home").string());
     set.emplace("XDG_STATE_HOME", (folder / "state").string());
+    set.emplace("XDG_CACHE_HOME", (folder / "cache").string());
     set.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-session-bus").string());
     // Nor the desktop's pixel scale and pointer size: the test's own X
     // server says what they are, unless the test sets them.
@@ -362,10 +363,18 @@ std::vector<std::string> Player::logLines() const
 {
     std::vector<std::string> lines;
     std::ifstream in(logPath(), std::ios::binary);
+    constexpr std::size_t HeaderLines = 6;
     std::string line;
     while (std::getline(in, line))
-        lines.push_back(line);
+        if (lines.size() < HeaderLines || !line.empty())
+            lines.push_back(line);
     return lines;
+}
+
+std::string Player::logText() const
+{
+    std::ifstream in(logPath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 bool Player::waitForLogLine(const std::string& text, std::chrono::milliseconds bound)

@@ -14,7 +14,8 @@
 //
 // The player runs in a fresh temporary folder with SDL's disk audio driver
 // (the mix goes to workDir()/audio.raw), its user configuration in
-// workDir()/config, its state folder in workDir()/state and, unless the
+// workDir()/config, its state folder in workDir()/state, its cache folder
+// in workDir()/cache and, unless the
 // test gives it one, no session bus to reach (tests/e2e/session_bus.h makes
 // one). Every wait has a generous bound, so a hung player fails the test
 // instead of blocking the suite; a player still running at the end is
@@ -173,7 +174,11 @@ public:
     // chosen it in an earlier run. Before start.
     void rememberAlbumFolder(const std::filesystem::path& album) const;
 
+    // The log's lines: the six of its header, then one per message. A
+    // message that ends in a newline of its own is followed by an empty line
+    // in the file; that line is left out here (logText has the file as written).
     std::vector<std::string> logLines() const;
+    std::string logText() const;
 
     // True once a log line contains the text; false when the bound ran out
     // or the player ended without writing it.

@@ -111,9 +111,10 @@ TEST_F(ShapedWindow, ADragFromAGapMovesTheWindowUnderTheOpenHand)
 
 // Without the pack the program runs on without pictures. There is no mask,
 // so the window stays square; the frames show no cover, no panel, nothing
-// but one plain colour; and a missing pack is no error: neither the log nor
-// the terminal says anything about the pack or what it would have held.
-TEST(WithoutThePack, TheWindowStaysSquareShowsNoPicturesAndNothingIsSaid)
+// but one plain colour; and a missing pack is no error: the log says nothing
+// about the pack or what it would have held, the terminal one line of where
+// the pack was looked for.
+TEST(WithoutThePack, TheWindowStaysSquareShowsNoPicturesAndOnlyWhereThePackWasLookedForIsSaid)
 {
     e2e::VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << "no Xvfb could be started";
@@ -144,9 +145,12 @@ TEST(WithoutThePack, TheWindowStaysSquareShowsNoPicturesAndNothingIsSaid)
     const std::vector<std::string> lines = player.logLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "  -  Window: window destroyed, resources released"),
               lines.end());
-    std::vector<std::string> said = lines;
-    said.push_back(player.output());
-    for (const std::string& text : said) {
+    const std::string folder = player.workDir().string();
+    const std::string installed =
+        (std::filesystem::path(LUMNIKA_PLAYER_DIR).parent_path() / "share/lumnika").string();
+    EXPECT_EQ(player.ownOutput(), "lumnika: no lumnika.pak in \"" + folder + "\" or in \"" + installed +
+                                      "\"; the window shows no pictures\n");
+    for (const std::string& text : lines) {
         EXPECT_NE(text.rfind(" !!! ", 0), 0u) << text;
         EXPECT_NE(text.rfind("  *  ", 0), 0u) << text;
         for (const char* word : {"pak", "pack", "mask", "data/", "fx/", ".dds", ".jpg", ".png"})

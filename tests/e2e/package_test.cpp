@@ -86,6 +86,7 @@ TEST_F(DebianPackage, FilesPassTheirValidators)
     const std::string entryText((std::istreambuf_iterator<char>(entryIn)), {});
     EXPECT_NE(entryText.find("\nExec=\"/usr/bin/lumnika\"\n"), std::string::npos) << entryText;
     EXPECT_NE(entryText.find("\nPath=/usr/share/lumnika\n"), std::string::npos) << entryText;
+    EXPECT_NE(entryText.find("\nStartupWMClass=lumnika\n"), std::string::npos) << entryText;
 
     const std::filesystem::path metainfo = share / "metainfo" / (LUMNIKA_APP_ID ".metainfo.xml");
     std::ifstream metainfoIn(metainfo);
@@ -102,14 +103,17 @@ TEST_F(DebianPackage, FilesPassTheirValidators)
     EXPECT_EQ(e2e::capture("mandoc -T lint -W all " + quoted(manual) + " 2>&1; echo $?"), "0\n");
     const std::string page = e2e::capture("MANWIDTH=80 man --warnings -l " + quoted(manual) + " 2>&1");
     for (const char* section : {"SYNOPSIS", "ENVIRONMENT", "FILES", "SDL_AUDIODRIVER", "--version", "Escape",
-                                "/usr/share/lumnika/lumnika.pak", "XDG_STATE_HOME/lumnika/coredump"})
+                                "/usr/share/lumnika/lumnika.pak", "XDG_STATE_HOME/lumnika/coredump",
+                                "--scale", "EXIT STATUS", "XDG_CACHE_HOME"})
         EXPECT_NE(page.find(section), std::string::npos) << section << " in\n" << page;
     EXPECT_EQ(page.find("warning"), std::string::npos) << page;
 
-    // Errors fail; warnings are allowed, and printed so the log shows them.
-    const std::string report = e2e::capture("lintian --no-tag-display-limit " + quoted(package) + " 2>&1");
+    // Errors fail, and so does a missing hardening flag (an informational
+    // tag); warnings are allowed, and printed so the log shows them.
+    const std::string report = e2e::capture("lintian -I --no-tag-display-limit " + quoted(package) + " 2>&1");
     std::cout << "lintian:\n" << report;
     EXPECT_FALSE(std::regex_search(report, std::regex("^E: ", std::regex::multiline))) << report;
+    EXPECT_EQ(report.find(" hardening-"), std::string::npos) << report;
 }
 
 TEST_F(DebianPackage, UnpackedPlayerPrintsItsVersion)

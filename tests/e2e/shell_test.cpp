@@ -153,15 +153,15 @@ TEST(QuietRun, WritesNoLogFile)
     EXPECT_EQ(player.ownOutput(), "") << "a normal run says nothing on the terminal";
 }
 
-// Without a display no device can be made: one error line, exit code 0, and
+// Without a display no device can be made: one error line, exit code 1, and
 // one plain sentence for whoever started it from a terminal.
-TEST(NoDisplay, LogsTheDeviceErrorOnceAndExitsZero)
+TEST(NoDisplay, LogsTheDeviceErrorOnceAndExitsOne)
 {
     for (bool verbose : {false, true}) {
         e2e::Player player{
             {.arguments = verbose ? std::vector<std::string>{"-d"} : std::vector<std::string>{}}};
         player.start();
-        EXPECT_EQ(player.waitForExit(), 0) << player.output();
+        EXPECT_EQ(player.waitForExit(), 1) << player.output();
         const auto log = player.logLines();
         expectHeader(log);
         const auto lines = linesAfterHeader(log);
@@ -172,6 +172,28 @@ TEST(NoDisplay, LogsTheDeviceErrorOnceAndExitsZero)
         }
         EXPECT_EQ(player.output(), "lumnika: cannot open a window: no display\n");
     }
+}
+
+// A malformed command line ends with 2 before anything is made; unknown
+// arguments are named once as ignored and the player starts as it always
+// did ("-d" among them is no longer the whole command line: errors only).
+TEST(CommandLineUse, MalformedEndsWithTwoAndUnknownArgumentsAreNamedAndIgnored)
+{
+    e2e::Player malformed{{.arguments = {"--scale", "3"}}};
+    malformed.start();
+    EXPECT_EQ(malformed.waitForExit(), 2);
+    EXPECT_EQ(malformed.ownOutput(), "lumnika: --scale takes 1 or 2\n");
+
+    e2e::VirtualDisplay display;
+    ASSERT_TRUE(display.ok());
+    e2e::Player player{{.arguments = {"-h", "-d", "--bogus"}, .display = &display}};
+    player.start();
+    const std::string window = display.findWindow("^Kestrava$");
+    ASSERT_FALSE(window.empty()) << player.output();
+    display.pressKey(window, "Escape");
+    EXPECT_EQ(player.waitForExit(), 0) << player.output();
+    EXPECT_EQ(player.ownOutput(), "lumnika: \"-h\", \"--bogus\" ignored; lumnika --help lists the options\n");
+    EXPECT_FALSE(std::filesystem::exists(player.logPath())) << "the log was written in full";
 }
 
 } // namespace

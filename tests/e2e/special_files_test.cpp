@@ -88,7 +88,8 @@ void expectOutcome(e2e::VirtualDisplay& display, e2e::Player& player, Outcome ou
     }
     case Outcome::SaysTheTrackIsDamaged: break;
     }
-    EXPECT_EQ(player.waitForExit(20s), 0) << player.output();
+    // An album that does not start is the one failure among them.
+    EXPECT_EQ(player.waitForExit(20s), outcome == Outcome::SaysTheTrackIsDamaged ? 1 : 0) << player.output();
     if (outcome == Outcome::SaysTheTrackIsDamaged) {
         EXPECT_NE(player.output().find("lumnika: cannot play \"05 - Lumnika.mp3\""), std::string::npos)
             << player.output();
@@ -120,7 +121,8 @@ TEST(SpecialFiles, NoneHoldsTheStartUpUpOrEndsThePlayer)
 }
 
 // A track that is there but cannot be opened ends the start-up: its line in
-// the log, nothing played, exit code 0, and the reason on the terminal.
+// the log (with the empty line its own newline leaves), nothing played, exit
+// code 1, and the reason on the terminal.
 TEST(DamagedTrack, AtStartIsSaidOnTheTerminalAndNothingPlays)
 {
     e2e::VirtualDisplay display;
@@ -131,13 +133,15 @@ TEST(DamagedTrack, AtStartIsSaidOnTheTerminalAndNothingPlays)
     fs::remove(album / "07 - Mirta.mp3");
     std::ofstream{album / "07 - Mirta.mp3"} << "not an MP3 at all";
     player.start();
-    EXPECT_EQ(player.waitForExit(20s), 0) << player.output();
+    EXPECT_EQ(player.waitForExit(20s), 1) << player.output();
     EXPECT_EQ(player.ownOutput(),
               "lumnika: cannot play \"07 - Mirta.mp3\": Unsupported file or audio format; "
               "the album does not start\n");
     const std::vector<std::string> log = player.logLines();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), " !!! Playback: 07 - Mirta.mp3 - Unsupported file or audio format.");
+    const std::string text = player.logText();
+    EXPECT_EQ(text.substr(text.size() - 3), ".\n\n") << text;
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "audio/album_folder_memory.h"
 #include "audio/track_locator.h"
 #include "audio/track_table.h"
+#include "audio/track_titles.h"
 #include "audio_player_fixture.h"
 #include "audio_test_support.h"
 
@@ -137,6 +138,41 @@ TEST_F(TrackFinding, AllInAnotherFolderAskOnceForTheAlbumInEveryFormat)
     EXPECT_EQ(dialogs.filePrompts[0].shownFile, "");
     EXPECT_EQ(located.paths[0], here() + "/away/elsewhere/01 - Slad.mp3");
     EXPECT_EQ(located.paths[12], here() + "/away/elsewhere/13 - Ostatni dzwiek.mp3");
+}
+
+// The dialog opens where music is: the working folder when it holds an
+// audio file, else the desktop's music folder, else home.
+TEST_F(TrackFinding, TheDialogOpensInTheWorkingFolderOnlyWhenItHoldsMusic)
+{
+    const struct {
+        const char* fileHere; // made in the working folder, or null
+        bool musicFolder;     // ~/Music exists
+        bool home;            // ~ exists
+        std::string expected;
+    } cases[] = {
+        {nullptr, true, true, here() + "/home/Music/"},
+        {nullptr, false, true, here() + "/home"},
+        {nullptr, false, false, here()},
+        {"Some other song.OGG", true, true, here()},
+        {"notes.txt", true, true, here() + "/home/Music/"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(here() + "/home");
+        for (const auto& entry : fs::directory_iterator(here()))
+            if (entry.is_regular_file())
+                fs::remove(entry.path());
+        if (c.home)
+            fs::create_directories(here() + "/home");
+        if (c.musicFolder)
+            fs::create_directories(here() + "/home/Music");
+        if (c.fileHere != nullptr)
+            writeFile(here() + "/" + c.fileHere);
+        ScriptedDialogs asked;
+        asked.retryAnswers = {true};
+        locateAll(asked);
+        ASSERT_EQ(asked.filePrompts.size(), 1u);
+        EXPECT_EQ(asked.filePrompts[0].initialDir, c.expected) << (c.fileHere ? c.fileHere : "no file");
+    }
 }
 
 // The folder of each choice gives every track still missing that it holds;
@@ -363,6 +399,20 @@ TEST(TrackTable, RowsCarryTheirDialogFilterAndCaptions)
     EXPECT_EQ(std::u16string(trackTable[0].title), u"Ś L A D");
     EXPECT_EQ(std::u16string(trackTable[12].title), u"O S T A T N I   D Ź W I Ę K");
     EXPECT_EQ(std::u16string(trackTable[8].credit), u"WOLANT / MIREWICZ / DELANKO");
+}
+
+// Every row: the plain name's case and punctuation, the caption's letters.
+TEST(TrackTable, TitlesWithLettersAreThePlainNamesSpelledAsTheCaptionsShow)
+{
+    const char* const expected[TrackCount] = {
+        "Ślad",        "Dym, nad rzeką", "Kręg",         "Miasto szkła", "Lumnika", "Tonąć",          "Mirta",
+        "Ante Umbram", "Melodia umowna", "Rusty Harbor", "Pióra",        "Bębenek", "Ostatni dźwięk",
+    };
+    for (int track = 0; track < TrackCount; ++track)
+        EXPECT_EQ(titleWithLettersOf(trackTable[track]), expected[track]) << track;
+    // A caption that spells another name leaves the plain name as it is.
+    const TrackRow misspelt{"01 - Slad.mp3", "Slad\0*Slad.mp3\0", u"Ś L O D", u""};
+    EXPECT_EQ(titleWithLettersOf(misspelt), "Ślad");
 }
 
 } // namespace

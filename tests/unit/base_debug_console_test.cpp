@@ -156,10 +156,14 @@ TEST_F(LogFile, ControlCharactersInAMessageAreWrittenEscaped)
         DebugConsole console(path.string());
         console.setLevel(DebugConsole::LevelInfo);
         console.info("Playback: %s loaded", "/home/ola/Two\nlines\tand\r\x1b[31mred\x7f/Ślad.mp3");
+        // The format's own line end stays one; a name's at the end does not.
+        console.info("Playback: %s\n", "Slad\n");
     }
     const auto log = lines();
-    ASSERT_EQ(log.size(), 7u);
+    ASSERT_EQ(log.size(), 9u);
     EXPECT_EQ(log[6], "  -  Playback: /home/ola/Two\\nlines\\tand\\r\\x1b[31mred\\x7f/Ślad.mp3 loaded");
+    EXPECT_EQ(log[7], "  -  Playback: Slad\\n");
+    EXPECT_EQ(log[8], "");
 }
 
 // A quiet thread's lines, errors too, are dropped while its guard lives;
