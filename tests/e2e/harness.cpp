@@ -2,6 +2,7 @@
 
 #include "support/demo_album.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,12 +21,25 @@ namespace e2e {
 
 namespace {
 
+std::string lockFileOf(int number) { return "/tmp/.X" + std::to_string(number) + "-lock"; }
+
 pid_t lockOwner(int number)
 {
-    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+    std::ifstream lock(lockFileOf(number));
     long owner = -1;
     lock >> owner;
     return static_cast<pid_t>(owner);
+}
+
+// A number is taken while a lock names a live process, or is being written.
+// The lock of a server that was killed names none: Xvfb takes such a number
+// over, so killed servers never use the numbers up.
+bool displayNumberTaken(int number)
+{
+    if (!std::filesystem::exists(lockFileOf(number)))
+        return false;
+    const pid_t owner = lockOwner(number);
+    return owner <= 0 || ::kill(owner, 0) == 0 || errno == EPERM;
 }
 
 } // namespace
@@ -116,7 +130,7 @@ VirtualDisplay::VirtualDisplay(int width, int height)
     scratch = makeTempFolder("lumnika-xvfb");
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     for (int number = 90; number < 190 && server < 0; ++number) {
-        if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+        if (displayNumberTaken(number))
             continue;
         const std::string name = ":" + std::to_string(number);
         const pid_t pid =
@@ -148,6 +162,11 @@ void VirtualDisplay::killServer()
         return;
     ::kill(server, SIGKILL);
     waitForChild(server, 5s);
+    // What the server would have removed on a clean exit.
+    const int number = std::stoi(display.substr(1));
+    std::error_code ignored;
+    std::filesystem::remove(lockFileOf(number), ignored);
+    std::filesystem::remove("/tmp/.X11-unix/X" + std::to_string(number), ignored);
     server = -1;
 }
 
