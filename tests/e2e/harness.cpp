@@ -125,6 +125,16 @@ std::string trimmed(std::string text)
     return text;
 }
 
+void stopChild(pid_t child, bool wholeGroup)
+{
+    const pid_t target = wholeGroup ? -child : child;
+    kill(target, SIGTERM);
+    if (!waitForChild(child, 5s)) {
+        kill(target, SIGKILL);
+        waitForChild(child, 5s);
+    }
+}
+
 VirtualDisplay::VirtualDisplay(int width, int height)
 {
     scratch = makeTempFolder("lumnika-xvfb");
@@ -145,13 +155,8 @@ VirtualDisplay::VirtualDisplay(int width, int height)
 
 VirtualDisplay::~VirtualDisplay()
 {
-    if (server > 0) {
-        kill(server, SIGTERM);
-        if (!waitForChild(server, 5s)) {
-            kill(server, SIGKILL);
-            waitForChild(server, 5s);
-        }
-    }
+    if (server > 0)
+        stopChild(server);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
 }

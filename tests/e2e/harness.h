@@ -57,6 +57,10 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
 // or nothing when the bound ran out.
 std::optional<int> waitForChild(pid_t child, std::chrono::milliseconds bound);
 
+// Asks a child to end (SIGTERM), and ends it (SIGKILL) when it has not
+// within 5 s; with wholeGroup, its process group too.
+void stopChild(pid_t child, bool wholeGroup = false);
+
 // A new folder under the system's temporary folder (support/temp_folder.h).
 using ::makeTempFolder;
 

@@ -87,14 +87,9 @@ WaylandCompositor::WaylandCompositor(int width, int height)
 
 WaylandCompositor::~WaylandCompositor()
 {
-    if (sway > 0) {
-        // Xwayland and the helpers sway started are in its process group.
-        kill(-sway, SIGTERM);
-        if (!waitForChild(sway, 5s)) {
-            kill(-sway, SIGKILL);
-            waitForChild(sway, 5s);
-        }
-    }
+    // Xwayland and the helpers sway started are in its process group.
+    if (sway > 0)
+        stopChild(sway, true);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
 }

@@ -22,13 +22,8 @@ WindowManager::WindowManager(const VirtualDisplay& display)
 
 WindowManager::~WindowManager()
 {
-    if (openbox > 0) {
-        kill(openbox, SIGTERM);
-        if (!waitForChild(openbox, 5s)) {
-            kill(openbox, SIGKILL);
-            waitForChild(openbox, 5s);
-        }
-    }
+    if (openbox > 0)
+        stopChild(openbox);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
 }
