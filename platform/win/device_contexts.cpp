@@ -9,7 +9,7 @@ HDC GetDC(HWND window)
 {
     if (window == nullptr) {
         const auto lock = lockGdi();
-        return addDc(HDC__{DcKind::Screen});
+        return addDc(HDC__{DcKind::WholeScreen});
     }
     return GetWindowDC(window);
 }
@@ -19,14 +19,14 @@ HDC GetWindowDC(HWND window)
     if (window == nullptr)
         return nullptr;
     const auto lock = lockGdi();
-    return addDc(HDC__{DcKind::Window, window});
+    return addDc(HDC__{DcKind::OfWindow, window});
 }
 
 int ReleaseDC(HWND, HDC dc)
 {
     const auto lock = lockGdi();
     HDC found = findDc(dc);
-    if (found == nullptr || found->kind == DcKind::Memory)
+    if (found == nullptr || found->kind == DcKind::InMemory)
         return 0;
     removeDc(found);
     return 1;
@@ -37,14 +37,14 @@ HDC CreateCompatibleDC(HDC dc)
     const auto lock = lockGdi();
     if (dc != nullptr && findDc(dc) == nullptr)
         return nullptr;
-    return addDc(HDC__{DcKind::Memory, nullptr, defaultBitmap()});
+    return addDc(HDC__{DcKind::InMemory, nullptr, defaultBitmap()});
 }
 
 BOOL DeleteDC(HDC dc)
 {
     const auto lock = lockGdi();
     HDC found = findDc(dc);
-    if (found == nullptr || found->kind != DcKind::Memory)
+    if (found == nullptr || found->kind != DcKind::InMemory)
         return FALSE;
     found->bitmap->selectedInto = nullptr;
     removeDc(found);
@@ -56,7 +56,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     const auto lock = lockGdi();
     HDC found = findDc(dc);
     HBITMAP bitmap = findBitmap(object);
-    if (found == nullptr || found->kind != DcKind::Memory || bitmap == nullptr)
+    if (found == nullptr || found->kind != DcKind::InMemory || bitmap == nullptr)
         return nullptr;
     HBITMAP previous = found->bitmap;
     if (bitmap == previous)
@@ -77,7 +77,7 @@ COLORREF GetPixel(HDC dc, int x, int y)
 {
     const auto lock = lockGdi();
     HDC found = findDc(dc);
-    if (found == nullptr || found->kind != DcKind::Memory)
+    if (found == nullptr || found->kind != DcKind::InMemory)
         return CLR_INVALID;
     const HBITMAP__& bitmap = *found->bitmap;
     if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height)

@@ -24,12 +24,14 @@ struct HRGN__ {
     HWND owner = nullptr; // set once a window has taken it
 };
 
-enum class DcKind { Screen, Window, Memory };
+// Named apart from Xlib's Screen and Window typedefs, which share a unit with
+// this header in the grouped build of the backend.
+enum class DcKind { WholeScreen, OfWindow, InMemory };
 
 struct HDC__ {
     DcKind kind;
-    HWND window = nullptr;    // Window contexts
-    HBITMAP bitmap = nullptr; // Memory contexts: the selected bitmap
+    HWND window = nullptr;    // OfWindow contexts
+    HBITMAP bitmap = nullptr; // InMemory contexts: the selected bitmap
 };
 
 // The lock every GDI call holds while it uses the table or a handle's object.

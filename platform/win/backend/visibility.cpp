@@ -66,7 +66,7 @@ int GetClipBox(HDC dc, RECT* box)
     {
         const auto lock = lockGdi();
         HDC found = findDc(dc);
-        if (found != nullptr && found->kind == DcKind::Window)
+        if (found != nullptr && found->kind == DcKind::OfWindow)
             window = found->window;
     }
     if (window == nullptr || box == nullptr || window->destroyed)
