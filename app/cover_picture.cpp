@@ -1,6 +1,7 @@
 #include "app/cover_picture.h"
 
 #include "app/bitmap_loader.h"
+#include "app/window_outline.h"
 #include "archive/resource_manager.h"
 #include "base/debug_console.h"
 #include "base/user_folders.h"
@@ -14,13 +15,11 @@
 
 namespace {
 
-constexpr COLORREF InsideColour = RGB(0, 0, 0); // the mask's colour inside the outline
-
 // The mask's outside made transparent in the cover's locked pixels (B, G,
 // R, A); false when the mask cannot be read.
 bool cutToMask(const D3DLOCKED_RECT& pixels, int width, int height)
 {
-    const std::unique_ptr<Stream> stream(ResourceManager::instance()->open(u"vqrn/tolek407.wuz"));
+    const std::unique_ptr<Stream> stream(ResourceManager::instance()->open(WindowMaskName));
     HBITMAP mask = stream ? loadBitmapFromStream(stream.get()) : nullptr;
     if (mask == nullptr)
         return false;
@@ -29,7 +28,7 @@ bool cutToMask(const D3DLOCKED_RECT& pixels, int width, int height)
     for (int y = 0; y < height; ++y) {
         auto* row = static_cast<std::uint8_t*>(pixels.pBits) + static_cast<std::ptrdiff_t>(y) * pixels.Pitch;
         for (int x = 0; x < width; ++x)
-            row[x * 4 + 3] = GetPixel(memory, x, y) == InsideColour ? 0xFF : 0x00;
+            row[x * 4 + 3] = GetPixel(memory, x, y) == OutlineKeyColour ? 0xFF : 0x00;
     }
     SelectObject(memory, previous);
     DeleteDC(memory);

@@ -159,7 +159,7 @@ void PlayerShell::createScene()
 // Last: until now the window is a plain square.
 HRESULT PlayerShell::createOutline()
 {
-    const std::unique_ptr<Stream> mask(ResourceManager::instance()->open(u"vqrn/tolek407.wuz"));
+    const std::unique_ptr<Stream> mask(ResourceManager::instance()->open(WindowMaskName));
     return cutWindowToMask(hwnd, mask.get(), pixelScale);
 }
 

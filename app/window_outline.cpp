@@ -5,18 +5,16 @@
 
 namespace {
 
-constexpr COLORREF KeyColour = RGB(0, 0, 0);
-
 // Adds the row's runs of key pixels to the outline; false when a
 // combination fails.
 bool addKeyRuns(HRGN outline, HDC memory, int y, int width, int scale)
 {
     int x = 0;
     while (x < width) {
-        while (x < width && GetPixel(memory, x, y) != KeyColour)
+        while (x < width && GetPixel(memory, x, y) != OutlineKeyColour)
             ++x;
         const int start = x;
-        while (x < width && GetPixel(memory, x, y) == KeyColour)
+        while (x < width && GetPixel(memory, x, y) == OutlineKeyColour)
             ++x;
         if (x == start)
             continue; // the row ended without a run

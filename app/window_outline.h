@@ -7,6 +7,11 @@
 
 class Stream;
 
+// The mask picture's name in the pack, and the colour of its pixels inside
+// the outline.
+constexpr const char16_t* WindowMaskName = u"vqrn/tolek407.wuz";
+constexpr COLORREF OutlineKeyColour = RGB(0, 0, 0);
+
 // The region of the bitmap's pixels that are exactly black, made of the
 // one-pixel-high runs of each row; null when a combination fails. At a pixel
 // scale every run is that many times as long and high, from that many times

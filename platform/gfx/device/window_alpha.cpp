@@ -40,7 +40,9 @@ std::vector<GLubyte> shapePixels(HWND window, GLsizei width, GLsizei height)
     const std::optional<std::vector<RECT>> rectangles = windowShapeRectangles(window);
     std::vector<GLubyte> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                                 rectangles ? 0 : 255);
-    for (const RECT& r : rectangles.value_or(std::vector<RECT>{}))
+    if (!rectangles)
+        return pixels;
+    for (const RECT& r : *rectangles)
         for (LONG y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, height); ++y)
             for (LONG x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, width); ++x)
                 pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x] = 255;
