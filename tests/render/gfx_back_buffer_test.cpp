@@ -172,18 +172,6 @@ protected:
     }
 };
 
-int differingPixels(const Image& expected, const Image& actual, const std::string& name)
-{
-    int differing = 0;
-    for (std::size_t i = 0; i < expected.pixels.size(); ++i)
-        differing += expected.pixels[i] != actual.pixels[i] ? 1 : 0;
-    if (differing != 0) {
-        savePpm(testOutputDir() + "/" + name + "-texture.ppm", expected);
-        savePpm(testOutputDir() + "/" + name + "-window.ppm", actual);
-    }
-    return differing;
-}
-
 } // namespace
 
 TEST_F(GfxBackBuffer, OnTheWindowsFramebufferItHoldsThePixelsOfATextureBackBuffer)

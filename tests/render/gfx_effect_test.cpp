@@ -39,19 +39,6 @@ std::string errorText(ID3DXBuffer* errors)
     return text;
 }
 
-// Counts the pixels that differ; on a difference both pictures are saved.
-int differingPixels(const Image& expected, const Image& actual, const std::string& name)
-{
-    int differing = 0;
-    for (std::size_t i = 0; i < expected.pixels.size(); ++i)
-        differing += expected.pixels[i] != actual.pixels[i] ? 1 : 0;
-    if (differing != 0) {
-        savePpm(testOutputDir() + "/" + name + "-expected.ppm", expected);
-        savePpm(testOutputDir() + "/" + name + "-actual.ppm", actual);
-    }
-    return differing;
-}
-
 class GfxEffect : public DeviceTest {
 protected:
     ID3DXEffect* makeEffect(const std::string& text)

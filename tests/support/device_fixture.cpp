@@ -46,6 +46,18 @@ std::string testOutputDir()
     return dir;
 }
 
+int differingPixels(const Image& expected, const Image& actual, const std::string& name)
+{
+    int differing = 0;
+    for (std::size_t i = 0; i < expected.pixels.size(); ++i)
+        differing += expected.pixels[i] != actual.pixels[i] ? 1 : 0;
+    if (differing != 0) {
+        savePpm(testOutputDir() + "/" + name + "-expected.ppm", expected);
+        savePpm(testOutputDir() + "/" + name + "-actual.ppm", actual);
+    }
+    return differing;
+}
+
 namespace {
 
 template <class T> void letGo(T* object)

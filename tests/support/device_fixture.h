@@ -33,6 +33,9 @@ bool colorMatch(D3DCOLOR a, D3DCOLOR b, int maxDifference);
 // Writes the colour channels as a binary PPM.
 void savePpm(const std::string& path, const Image& image);
 std::string testOutputDir();
+// Counts the pixels that differ; on a difference both pictures are saved in
+// testOutputDir() as <name>-expected.ppm and <name>-actual.ppm.
+int differingPixels(const Image& expected, const Image& actual, const std::string& name);
 
 // Everything the device reports through Get*. Pointers are compared, not
 // held: the device keeps what it reports alive.
